@@ -12,6 +12,7 @@
 #include "keel/web/AppWebServiceMgr.h"
 #include "keel/web/WebServ.h"
 #include "keel/web/WorkerPool.h"
+#include "wrench/TextConvert.h"
 
 namespace {
 
@@ -60,20 +61,48 @@ TEST(WebHost, HandsOutAFreshOperationObjectPerRequest) {
   EXPECT_EQ(host.GetWebServ(L"test"), nullptr);
 }
 
+// The location is parsed once and the engine gets the URL rebuilt from
+// what the parser found: never a text it could read another host from.
 TEST(WebHost, RedirectsAreFollowedOnlyToTheSameServer) {
   struct Case {
     const char *location;
     const char *target;
   } cases[] = {
       {"http://srv:8080/RUVU/x", "http://srv:8080/RUVU/x"},
-      {"HTTP://SRV:8080/RUVU/x", "HTTP://SRV:8080/RUVU/x"},
+      {"HTTP://SRV:8080/RUVU/x", "http://srv:8080/RUVU/x"},
+      {"http://srv:08080/RUVU/x", "http://srv:8080/RUVU/x"},
+      {"http://srv:8080", "http://srv:8080/"},
       {"/RUVU/moved?a=1", "http://srv:8080/RUVU/moved?a=1"},
+      {"/", "http://srv:8080/"},
+      {"http://srv:8080/RUVU/x;jsessionid=ABC?a=1", "http://srv:8080/RUVU/x;jsessionid=ABC?a=1"},
+      // "@" in path, query or fragment stays on this server, encoded.
+      {"http://srv:8080/x@other/stolen", "http://srv:8080/x%40other/stolen"},
+      {"http://srv:8080/x?y@other/", "http://srv:8080/x?y%40other/"},
+      {"http://srv:8080/x#@other/", "http://srv:8080/x"},
+      {"/x@other:8080/stolen", "http://srv:8080/x%40other:8080/stolen"},
+      // Other servers, user info, forms the engine would read otherwise.
       {"http://srv:8081/RUVU/x", ""},
+      {"http://srv/RUVU/x", ""},
       {"http://other:8080/RUVU/x", ""},
       {"https://srv:8080/RUVU/x", ""},
+      {"ftp://srv:8080/RUVU/x", ""},
       {"http://user@srv:8080/RUVU/x", ""},
+      {"http://user:pw@srv:8080/RUVU/x", ""},
+      {"http://@srv:8080/RUVU/x", ""},
+      {"http://srv:8080@other/x", ""},
+      {"http://srv:8080\\@other/x", ""},
+      {"http:\\\\srv:8080\\x", ""},
+      {"/\\other/x", ""},
       {"//other/RUVU/x", ""},
+      {"//srv:8080/RUVU/x", ""},
+      {"http:/srv:8080/x", ""},
+      {"http:srv:8080/x", ""},
+      {"http://srv:8080:80/x", ""},
+      {"http://srv:99999/x", ""},
+      {"http://srv:8080/x y", ""},
+      {"http://srv:8080/x\r\nHost: other", ""},
       {"RUVU/relative", ""},
+      {"?a=1", ""},
       {"", ""},
   };
   for (const Case &c : cases) {
@@ -81,7 +110,32 @@ TEST(WebHost, RedirectsAreFollowedOnlyToTheSameServer) {
     EXPECT_EQ(RedirectTarget(L"srv:8080", c.location), c.target);
   }
   EXPECT_EQ(RedirectTarget(L"srv", "http://srv:80/x"), "http://srv:80/x");
+  EXPECT_EQ(RedirectTarget(L"SRV", "http://srv/x"), "http://srv:80/x");
   EXPECT_EQ(RedirectTarget(L"[::1]:8080", "http://[::1]:8080/x"), "http://[::1]:8080/x");
+  EXPECT_EQ(RedirectTarget(L"[::1]:8080", "http://[::2]:8080/x"), "");
+  // Longer than the engine keeps whole: it may have been cut.
+  EXPECT_EQ(RedirectTarget(L"srv:8080", "http://srv:8080/" + std::string(1100, 'a')), "");
+  EXPECT_EQ(RedirectTarget(L"srv:8080", "http://srv:8080/" + std::string(900, 'a')),
+            "http://srv:8080/" + std::string(900, 'a'));
+}
+
+TEST(WebHost, SessionIdsInUrlsAreMasked) {
+  struct Case {
+    const wchar_t *text;
+    const wchar_t *masked;
+  } cases[] = {
+      {L"http://srv/x;jsessionid=ABC123", L"http://srv/x;jsessionid=***"},
+      {L"http://srv/x;JSESSIONID=ABC123?a=1", L"http://srv/x;JSESSIONID=***?a=1"},
+      {L"http://srv/x?a=1&jsessionid=ABC#f", L"http://srv/x?a=1&jsessionid=***#f"},
+      {L"a;jsessionid=1 b;jsessionid=2", L"a;jsessionid=*** b;jsessionid=***"},
+      {L"http://srv/x;jsessionid=", L"http://srv/x;jsessionid=***"},
+      {L"myjsessionid=1", L"myjsessionid=1"},
+      {L"no session", L"no session"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(WRENCH::UnicodeToAnsi(c.text));
+    EXPECT_EQ(MaskSessionIds(c.text), c.masked);
+  }
 }
 
 TEST(WebHost, StartWaitsWhileTheQueueIsFull) {
@@ -136,8 +190,13 @@ class ThrowingRunner : public IWebRunner, public IWebRedirect {
 class InlineHost : public IWebServHost {
  public:
   CWorkerPool &Workers() override { return workers; }
-  CWorkerPool &Completions() override { return completions; }
-  void ReportError(IWebServ *) override { ++errors; }
+  void Complete(const boost::shared_ptr<CWebServ> &serv) override {
+    completions.Post([this, serv] {
+      serv->Notify();
+      WebServError e;
+      if (serv->GetServError(e).code != 0) ++errors;
+    });
+  }
   // Workers go first: they post completions.
   CWorkerPool completions{1};
   CWorkerPool workers{1};
