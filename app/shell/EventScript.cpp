@@ -183,7 +183,10 @@ class CEventScript::CCallWatch : public KEEL::WEB::IWSObserver {
 };
 
 void CEventScript::LoopEnded() {
-  const std::string why = MainWindowOpen() ? "the message loop ended" : "the main window is closed";
+  Abandon(MainWindowOpen() ? "the message loop ended" : "the main window is closed");
+}
+
+void CEventScript::Abandon(const std::string &why) {
   if (waiting_) {
     // No report of it reaches the script from here on.
     call_->Detach();

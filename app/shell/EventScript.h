@@ -62,6 +62,9 @@
 // "FILE:LINE: the main window is closed"; a call still running when the
 // loop ended is reported as "FILE:LINE: call NAME did not finish: ..." and
 // its result is not taken. Each counts as an event that could not run.
+// The same holds when the server ends the login: the process ends at once,
+// and each line left is echoed and reported as "FILE:LINE: the server
+// ended the login".
 //
 // The checked script is kept as its text, and each line is parsed again
 // when its turn comes, so that a script takes little more memory than its
@@ -100,6 +103,8 @@ class CEventScript {
   /// After the message loop ended: reports a call that did not finish and
   /// every line that did not run (see above); each counts as a failure.
   void LoopEnded();
+  /// The process ends now: as LoopEnded, each report saying `why`.
+  void Abandon(const std::string &why);
   /// Number of events that could not run.
   int Failures() const { return failures_; }
 

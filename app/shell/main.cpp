@@ -8,8 +8,8 @@
 // what the events print ("print:" lines). The last line is "# exit N", N
 // the exit code: the application's, 1 when the start sequence failed, 2
 // when an event could not run; when the server ends the login the process
-// ends at once and the line says so (and that an event could not run, if
-// one could not). A wrong command line, a script that cannot be read or is
+// ends at once, each script line left is reported, and the line says so
+// (and that an event could not run, if one could not). A wrong command line, a script that cannot be read or is
 // too long (see ScriptSource.h) or a wrong script line ends the program
 // with code 2 before anything starts; a transcript (or usage) that cannot
 // be written, with code 1. What went wrong is said on standard error.
@@ -143,6 +143,7 @@ int main(int argc, char **argv) {
   // says so before it goes, and keeps an event that could not run.
   KVUI::SetProcessEndHook([](UINT code) {
     std::string why = g_nLoginEnded ? "the server ended the login" : "the process was ended";
+    theApp.script->Abandon(why);
     int exitCode = int(code);
     if (theApp.script->Failures() && exitCode == 0) {
       exitCode = 2;

@@ -6,7 +6,8 @@
 # ended), every line is one entry (of a kind the program writes, an error
 # "FILE:LINE: ..." or a message "kestrova: ..." of standard error), a
 # print's line right after its echo, and the last
-# line is the only "# exit" line. KV_TRANSCRIPT_OUT, when set, names a file
+# line is the only "# exit" line. An expected line may name the script as
+# @SCRIPT@ (as its errors name it). KV_TRANSCRIPT_OUT, when set, names a file
 # that gets the transcript.
 # Usage: check_transcript.sh PROGRAM SCRIPT EXPECTED EXIT_CODE [ARG...]
 set -u
@@ -21,7 +22,10 @@ if [ "$rc" != "$code" ]; then
   echo "exit code $rc, expected $code"
   status=1
 fi
-if ! awk 'NR == FNR { want[n++] = $0; next } i < n && index($0, want[i]) == 1 { i++ }
+if ! awk -v script="$script" '
+          NR == FNR { at = index($0, "@SCRIPT@"); if (at) $0 = substr($0, 1, at - 1) script substr($0, at + 8)
+                      want[n++] = $0; next }
+          i < n && index($0, want[i]) == 1 { i++ }
           END { if (i < n) { print "missing or out of order: " want[i]; exit 1 } }' "$expected" "$out"; then
   status=1
 fi
