@@ -246,7 +246,8 @@ bool CEventScript::RunEvent(const ScriptEvent &event, std::string &error) {
     case EventKind::Set:
     case EventKind::Push: {
       auto &answers = KVOUTSIDE::CAnswers::Instance();
-      const std::wstring object = ObjectName(event.word), op = Wide(event.op), value = Wide(event.rest);
+      const std::wstring object = ObjectName(event.word), op = Wide(event.op);
+      const std::wstring value = n.empty() ? Wide(event.rest) : std::to_wstring(Int(n[0]));
       if (event.kind == EventKind::Set)
         answers.Set(object, op, value);
       else

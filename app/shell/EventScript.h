@@ -51,7 +51,8 @@
 // the start sequence, so they can answer it. An object of set/push is a
 // registry name (use \s for a blank, as in
 // "CENTRALAUTHENTICATIONSERVICE_MGR\s") or the class of a stand-in without
-// one; the value is the rest of the line. An event that cannot run (no
+// one; the value is the rest of the line, a number for the op Fault (a
+// command's fault code, an int). An event that cannot run (no
 // window, no 3D view yet, an operation of a web-service library that could
 // not be loaded) is reported as "FILE:LINE: what is wrong" and the script
 // goes on. The words of a script line that an error shows are escaped as

@@ -67,6 +67,7 @@ const Range kWParam{0, UINT64_MAX, "a wParam"};
 const Range kLParam{INT64_MIN, INT64_MAX, "an lParam"};
 const Range kDataCode{0, UINT64_MAX, "a data code"};
 const Range kInt{INT_MIN, INT_MAX, "an int"};
+const Range kFaultCode{INT_MIN, INT_MAX, "a fault code"};
 const Range kButton{0, INT_MAX, "a button"};
 const Range kFlag{0, 1, "a flag"};
 const Range kCoordinate{SHRT_MIN, SHRT_MAX, "a view co-ordinate"};
@@ -175,6 +176,11 @@ class CParser {
       event_.word = words_[1].text;
       event_.op = words_[2].text;
       event_.rest = RestFrom(3);
+      // A command's fault is a number; the stand-ins read it as decimal.
+      if (event_.op != "Fault") return true;
+      std::uint64_t code = 0;
+      if (!Integer(event_.rest, kFaultCode, code, error_)) return false;
+      event_.numbers.push_back(code);
       return true;
     }
     if (verb == "command") return Kind(EventKind::Command, "command <id>", 1, 1) && NumberAt(1, kCommandId);

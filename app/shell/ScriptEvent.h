@@ -44,7 +44,7 @@ struct ScriptEvent {
   std::string op;
   /// set/push: the value; copydata: the data; print: the text.
   std::string rest;
-  /// The numbers in their order, each as the bits of its type (a negative
+  /// The numbers in their order (set/push of op Fault: the fault code), each as the bits of its type (a negative
   /// number in two's complement); keys and buttons as their numbers.
   std::vector<std::uint64_t> numbers;
 };

@@ -145,6 +145,10 @@ start_fails() {  # NAME SCRIPT WHY
 }
 start_fails "a login that fails" 'set APP_LOGINMOX_CMD Fault 5\n' \
   "the login command APP_LOGINMOX_CMD failed with fault 5: 登录失败"
+start_fails "a login that fails with a hexadecimal fault" 'set APP_LOGINMOX_CMD Fault 0x7fffffff\n' \
+  "the login command APP_LOGINMOX_CMD failed with fault 2147483647: 登录失败"
+case_ "a login fault that is no number" "set APP_LOGINMOX_CMD Fault abc\nstatus\n" 2 empty \
+  "\\A<stdin>:1: 'abc' is not a number, a fault code expected\n\\z" ""
 start_fails "a login framework that cannot be set up" 'set CENTRALAUTHENTICATIONSERVICE_MGR\\s create no-login\n' \
   "the login framework could not be set up: no-login"
 "$program" --help >&- 2>"$dir/err"
