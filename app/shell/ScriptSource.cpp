@@ -1,6 +1,8 @@
 #include "ScriptSource.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +18,28 @@ constexpr size_t kChunk = size_t(64) << 10;
 std::string Reason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 bool IsClosed(int fd) { return fcntl(fd, F_GETFD) == -1 && errno == EBADF; }
+
+// What takes the place of a closed standard input: an empty file of its
+// own, sealed, that no path names but the links to descriptor 0 (such as
+// /dev/stdin), so that a script read through them can be told apart.
+// /dev/null when no such file can be had.
+void OpenEmptyStandardInput() {
+  const int empty = memfd_create("closed standard input", MFD_ALLOW_SEALING);
+  if (empty == STDIN_FILENO) {
+    fcntl(empty, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+    return;
+  }
+  if (empty >= 0) close(empty);
+  const int null = open("/dev/null", O_RDWR);
+  if (null >= 0 && null != STDIN_FILENO) close(null);
+}
+
+// Whether `fd` is the file that took the place of a closed standard input.
+bool IsClosedStandardInput(int fd) {
+  struct stat in, file;
+  if (fstat(STDIN_FILENO, &in) != 0 || fstat(fd, &file) != 0) return false;
+  return S_ISREG(in.st_mode) && in.st_dev == file.st_dev && in.st_ino == file.st_ino;
+}
 
 // Reads `fd` to its end, chunk by chunk, and stops as soon as the script
 // or its current line has passed its bound; false with `error` (`name`
@@ -65,6 +89,10 @@ ClosedStreams GuardStandardStreams() {
     if (!IsClosed(fd)) continue;
     *flags[fd] = true;
     // The lowest free descriptor: this one.
+    if (fd == STDIN_FILENO) {
+      OpenEmptyStandardInput();
+      continue;
+    }
     const int null = open("/dev/null", O_RDWR);
     if (null >= 0 && null != fd) close(null);
   }
@@ -81,6 +109,12 @@ bool ReadScript(const std::string &path, const std::string &shownName, bool stdi
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = shownName + ": cannot be read: " + Reason(errno);
+    return false;
+  }
+  // A name of the closed standard input (/dev/stdin, /dev/fd/0, ...).
+  if (stdinClosed && IsClosedStandardInput(fd)) {
+    close(fd);
+    error = shownName + ": cannot be read: " + Reason(EBADF);
     return false;
   }
   const bool read = ReadAll(fd, shownName, text, error);

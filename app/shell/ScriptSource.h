@@ -24,15 +24,17 @@ struct ClosedStreams {
   bool err = false;
 };
 
-/// Puts /dev/null in place of each closed standard stream, so that no file
-/// the program opens later becomes one of them; says which were closed.
+/// Puts a file in place of each closed standard stream (/dev/null; an empty
+/// file of its own for standard input), so that no file the program opens
+/// later becomes one of them; says which were closed.
 ClosedStreams GuardStandardStreams();
 
 /// The whole script: the file `path`, or standard input when `path` is
 /// empty (`stdinClosed`: it was closed at the start). False with `error`
 /// ready for standard error, NAME being `shownName` ("<stdin>" for standard
 /// input): "NAME: cannot be read: REASON" when the file cannot be opened or
-/// read, "NAME: longer than 16 MiB ..." past kMaxScriptBytes,
+/// read (a closed standard input, also by a name such as /dev/stdin: "Bad
+/// file descriptor"), "NAME: longer than 16 MiB ..." past kMaxScriptBytes,
 /// "NAME:LINE: longer than 64 KiB ..." for a line past kMaxLineBytes.
 bool ReadScript(const std::string &path, const std::string &shownName, bool stdinClosed, std::string &text,
                 std::string &error);

@@ -79,6 +79,17 @@ case_ "a server that is no address" "close\n" 0 "StartFromShell\\|true.*^# start
 case_ "an empty script name" "" 2 empty "\\Akestrova: --script needs a file\n^usage: kestrova" "" --script ""
 case_ "standard input a directory" "<$dir" 2 empty "\\A<stdin>: cannot be read: Is a directory\n\\z" ""
 case_ "standard input closed" closed 2 empty "\\A<stdin>: cannot be read: Bad file descriptor\n\\z" ""
+# A closed standard input reads as closed under every name of it; other
+# scripts read as before.
+for name in /dev/stdin /dev/fd/0 /proc/self/fd/0 /dev/fd/../fd/0; do
+  case_ "standard input closed, the script $name" closed 2 empty \
+    "\\A\\Q$name\\E: cannot be read: Bad file descriptor\n\\z" "" --script "$name"
+done
+case_ "standard input closed, the script /dev/null" closed 0 "^# start succeeded\n.*^# exit 0\n\\z" empty "" \
+  --script /dev/null
+case_ "standard input closed, a script file" closed 0 "^> close\n.*^# exit 0\n\\z" empty "" --script "$dir/a.kvs"
+case_ "the script /dev/stdin" "print in\n" 0 "^> print in\nprint: in\n.*^# exit 0\n\\z" empty "" \
+  --script /dev/stdin
 case_ "a script that is a directory" "" 2 empty "\\A\\Q$dir\\E: cannot be read: Is a directory\n\\z" "" --script "$dir"
 case_ "a transcript that cannot be written" "status\n" 1 full \
   "\\Akestrova: the transcript cannot be written: No space left on device\n\\z" ""
