@@ -118,6 +118,13 @@ TEST(WebHost, RedirectsAreFollowedOnlyToTheSameServer) {
   EXPECT_EQ(RedirectTarget(L"build_srv-01.site.example:8080", "/x"), "http://build_srv-01.site.example:8080/x");
   EXPECT_EQ(RedirectTarget(L"10.20.30.40:8080", "/x"), "http://10.20.30.40:8080/x");
   EXPECT_EQ(RedirectTarget(L"SRV", "http://srv/x"), "http://srv:80/x");
+  // An empty port is the scheme's (RFC 3986); the server address "srv:" is refused.
+  EXPECT_EQ(RedirectTarget(L"srv", "http://srv:/x"), "http://srv:80/x");
+  EXPECT_EQ(RedirectTarget(L"srv:", "http://srv:/x"), "");
+  // Only a name has an absolute form: a dotted quad with a trailing dot is no address.
+  EXPECT_EQ(RedirectTarget(L"srv.:8080", "/x"), "http://srv.:8080/x");
+  EXPECT_EQ(RedirectTarget(L"10.20.30.40:8080", "http://10.20.30.40.:8080/x"), "");
+  EXPECT_EQ(RedirectTarget(L"10.20.30.40.:8080", "/x"), "");
   EXPECT_EQ(RedirectTarget(L"[::1]:8080", "http://[::1]:8080/x"), "http://[::1]:8080/x");
   EXPECT_EQ(RedirectTarget(L"[::1]:8080", "http://[::2]:8080/x"), "");
   // Longer than the engine keeps whole: it may have been cut.

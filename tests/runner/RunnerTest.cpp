@@ -440,6 +440,7 @@ TEST_F(RunnerTest, OnlyAValidServerAddressIsSentTo) {
       L".:34999",
       L"host..:34999",
       L"127.1.:34999",
+      L"127.0.0.1.:34999",
       L"a..b:34999",
       L"主机:34999",
   };
@@ -492,6 +493,7 @@ TEST_F(RunnerTest, OnlyAValidRedirectUrlIsSentTo) {
       "http://[v7.x]:" + port + "/x",
       "http://-host:" + port + "/x",
       "http://a..b:" + port + "/x",
+      "http://127.0.0.1.:" + port + "/x",
       "http://127.0.0.1:0/x",
       "http://127.0.0.1:" + port + "0000/x",
       "http://user@127.0.0.1:" + port + "/x",

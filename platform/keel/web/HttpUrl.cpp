@@ -84,12 +84,14 @@ bool IsLabel(const std::string &label) {
   return true;
 }
 
-// A host name, or a dotted IPv4 address, either in its absolute form (one
-// trailing dot) too. A name whose last label is a number ("127.1",
+// A host name, also in its absolute form (one trailing dot), or a dotted
+// IPv4 address. A name whose last label is a number ("127.1",
 // "0x7f000001") is one the resolver reads as an address of its own making:
-// only the four-part form is taken.
+// only the four-part form is taken, and without a trailing dot, which the
+// resolver would read as a name.
 bool IsHost(std::string host) {
-  if (host.size() > 1 && host.back() == '.') host.pop_back();
+  const bool absolute = host.size() > 1 && host.back() == '.';
+  if (absolute) host.pop_back();
   if (host.empty() || host.size() > 253) return false;
   std::string label;
   size_t from = 0;
@@ -103,7 +105,7 @@ bool IsHost(std::string host) {
                       (label.size() > 2 && label[0] == '0' && (label[1] == 'x' || label[1] == 'X') &&
                        AllOf(label.substr(2), isxdigit));
   in_addr v4;
-  return !number || inet_pton(AF_INET, host.c_str(), &v4) == 1;
+  return !number || (!absolute && inet_pton(AF_INET, host.c_str(), &v4) == 1);
 }
 
 // The host of a server address or URL as the engine is given it: a host

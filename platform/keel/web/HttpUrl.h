@@ -24,13 +24,14 @@ struct HttpUrl {
 };
 
 /// Parses an absolute "http://" URL without user info whose host and port
-/// pass the rules of a server address (below). False for anything else,
-/// including text the engine could not hold whole.
+/// pass the rules of a server address (below); an empty port ("http://h:/")
+/// is 80, as RFC 3986 reads it. False for anything else, including text the
+/// engine could not hold whole.
 bool ParseHttpUrl(const std::string &text, HttpUrl &url);
 
 /// Parses a server address: a host name (its absolute form with a trailing
-/// dot too), an IPv4 address or a bracketed IPv6 address, then an optional
-/// ":port" of 1 to 5 digits, 1..65535.
+/// dot too), an IPv4 address (no trailing dot) or a bracketed IPv6 address,
+/// then an optional ":port" of 1 to 5 digits, 1..65535.
 /// False for anything else (path, query, user info, blanks, signs, a
 /// number the resolver would read as an address otherwise).
 bool ParseServAddr(const std::wstring &servAddr, HttpUrl &url);
