@@ -55,6 +55,8 @@ case_ "missing script" "" 2 empty "\\A\\Q$dir/none.kvs\\E: cannot be read: No su
 case_ "bad lines" "" 2 empty \
   "\\A.*bad.kvs:2: 4294973196 is out of range for a command id \\(0..65535\\)\n.*bad.kvs:3: unknown event 'frame'\n.*bad.kvs:5: message 74 is WM_COPYDATA.*use the event copydata <dwData> \\[text\\]\n\\z" \
   "bad.kvs:1:" --script "$dir/bad.kvs"
+case_ "only wrong lines" "$(printf 'frob %d\\n' {1..250})" 2 empty \
+  "\\A<stdin>:1: unknown event 'frob'\n(<stdin>:\\d+: unknown event 'frob'\n){98}<stdin>:100: unknown event 'frob'\n<stdin>: stopped after 100 errors; 150 more lines not checked\n\\z" ""
 case_ "bad line on standard input" "status\nclose now\n" 2 empty "\\A<stdin>:2: too many arguments; use: close\n\\z" ""
 case_ "byte-order mark and comments" "" 0 \
   "^> print bom\n^print: bom\n^> set X Y 张三\n.*^print: done\n.*^# exit 0\n\\z" empty "the first line" --script "$dir/bom.kvs"
