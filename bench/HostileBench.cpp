@@ -46,6 +46,15 @@ std::string PathReply(const std::string &inside, const std::string &envelopeAttr
   return LoopbackServer::Http(200, envelope);
 }
 
+// The same declared as ISO-8859-1 text.
+std::string LatinPathReply(const std::string &inside) {
+  std::string envelope = LoopbackServer::Envelope("<ns:listPathResponse " + kPathNs +
+                                                  "><return><pathName>p</pathName></return>" + inside +
+                                                  "</ns:listPathResponse>");
+  envelope.insert(envelope.find("<SOAP-ENV:Envelope"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+  return LoopbackServer::Http(200, envelope);
+}
+
 // Repeats `piece(i)` for i = 0, 1, ... while the result stays within `room`.
 std::string Fill(size_t room, const std::function<std::string(size_t)> &piece) {
   std::string out;
@@ -206,6 +215,18 @@ const Case kCases[] = {
      }},
     {"character references",
      [] { return PathReply("<return><pathName>" + Fill(kRoom - 60, [](size_t) { return "&#x4E2D;"; }) + "</pathName></return>"); }},
+    // References longer than the runtime reads whole are rewritten.
+    {"long character references",
+     [] { return PathReply("<return><pathName>" + Fill(kRoom - 60, [](size_t) { return "&#x0004E2D;"; }) + "</pathName></return>"); }},
+    {"long references below U+0080 in an attribute",
+     [] { return PathReply("<return a='" + Fill(kRoom - 60, [](size_t) { return "&#x000003C;"; }) + "'/>"); }},
+    {"one reference, 2 MB of leading zeros",
+     [] { return PathReply("<return><pathName>&#" + std::string(kRoom - 60, '0') + "65;</pathName></return>"); }},
+    // ISO-8859-1 text is handed on as UTF-8.
+    {"ISO-8859-1 text, every byte from 0x80 on",
+     [] { return LatinPathReply("<return><pathName>" + std::string(kRoom - 60, '\xE9') + "</pathName></return>"); }},
+    {"ISO-8859-1 text, long references past U+FFFF",
+     [] { return LatinPathReply("<return><pathName>" + Fill(kRoom - 60, [](size_t) { return "\xE9&#x0001F600;"; }) + "</pathName></return>"); }},
     {"comments", [] { return PathReply(Fill(kRoom, [](size_t) { return "<!--c-->"; })); }},
     {"unknown elements", [] { return PathReply(Fill(kRoom, [](size_t) { return "<x>y</x>"; })); }},
     // The runtime walks every pending attachment reference for each part it

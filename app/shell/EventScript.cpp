@@ -1,5 +1,7 @@
 #include "EventScript.h"
 
+#include <algorithm>
+
 #include "CallResult.h"
 #include "MainFrame.h"
 #include "KvCoreData.h"
@@ -63,17 +65,27 @@ bool CEventScript::Load(std::string text, const std::string &name) {
   name_ = name;
   text_ = std::move(text);
   next_ = Cursor();
-  bool good = true;
+  int errors = 0;
   Cursor cursor;
   ScriptEvent event;
   for (std::string line; NextLine(cursor, line);) {
     std::string error;
-    if (!ParseEvent(line, event, error)) {
-      Error(cursor.number, error);
-      good = false;
-    }
+    if (ParseEvent(line, event, error)) continue;
+    Error(cursor.number, error);
+    if (++errors < kMaxErrors) continue;
+    const size_t left = LinesFrom(cursor);
+    if (left > 0)
+      errors_ << (name_ + ": stopped after " + std::to_string(kMaxErrors) + " errors; " + std::to_string(left) +
+                  " more lines not checked\n");
+    break;
   }
-  return good;
+  return errors == 0;
+}
+
+size_t CEventScript::LinesFrom(const Cursor &cursor) const {
+  if (cursor.at >= text_.size()) return 0;
+  const size_t breaks = size_t(std::count(text_.begin() + std::ptrdiff_t(cursor.at), text_.end(), '\n'));
+  return breaks + (text_.back() == '\n' ? 0 : 1);
 }
 
 bool CEventScript::NextLine(Cursor &cursor, std::string &text) const {

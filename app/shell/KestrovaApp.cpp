@@ -36,6 +36,10 @@ using KEEL::FRAME::GetManagerAs;
 
 std::wstring Root() { return WRENCH::GetSysRoot(); }
 
+// The core framework lives as long as the process and is never freed;
+// the leak check's suppressions name this function, nothing else.
+CKvCoreFramework *NewLifetimeFramework(CMainFrame *frame) { return new CKvCoreFramework(frame, nullptr); }
+
 }  // namespace
 
 std::wstring GetUIConfigDir() { return Root() + L"config/system/UI"; }
@@ -152,7 +156,7 @@ BOOL CKestrovaApp::InitInstance() {
   KEEL::FRAME::CKeelFramework::SetLogSysLogFile(root + L"log/log.log");
   KEEL::FRAME::CKeelFramework::SetLanguageRes(root + L"config/system/chs.lang");
 
-  m_pFramework = new CKvCoreFramework(frame, nullptr);
+  m_pFramework = NewLifetimeFramework(frame);
   std::wstring why;
   // The core data and every manager come from here: nothing goes on
   // without them.

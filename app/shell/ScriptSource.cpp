@@ -48,6 +48,7 @@ bool ReadAll(int fd, const std::string &name, std::string &text, std::string &er
   char buffer[kChunk];
   size_t line = 1;       // the line being read
   size_t lineBytes = 0;  // its bytes so far
+  bool endsInCr = false;  // its last byte so far is a CR
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n == 0) return true;
@@ -60,8 +61,11 @@ bool ReadAll(int fd, const std::string &name, std::string &text, std::string &er
     const char *at = buffer, *const end = buffer + n;
     for (;;) {
       const char *lineEnd = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
-      lineBytes += size_t((lineEnd ? lineEnd : end) - at);
-      if (lineBytes > kMaxLineBytes) {
+      const size_t bytes = size_t((lineEnd ? lineEnd : end) - at);
+      lineBytes += bytes;
+      if (bytes) endsInCr = at[bytes - 1] == '\r';
+      // A CR before the LF (or the end) is part of the line break.
+      if (lineBytes > kMaxLineBytes + (endsInCr ? 1 : 0)) {
         error = name + ":" + std::to_string(line) + ": longer than 64 KiB (" + std::to_string(kMaxLineBytes) +
                 " bytes), the most a script line may hold";
         return false;
@@ -69,6 +73,7 @@ bool ReadAll(int fd, const std::string &name, std::string &text, std::string &er
       if (!lineEnd) break;
       ++line;
       lineBytes = 0;
+      endsInCr = false;
       at = lineEnd + 1;
     }
     if (text.size() + size_t(n) > kMaxScriptBytes) {

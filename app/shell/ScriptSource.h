@@ -14,7 +14,8 @@ namespace KVSHELL {
 
 /// The most a script may hold: 16 MiB.
 constexpr size_t kMaxScriptBytes = size_t(16) << 20;
-/// The most one line of a script may hold, without its line break: 64 KiB.
+/// The most one line of a script may hold, without its line break (LF, or
+/// CR LF): 64 KiB.
 constexpr size_t kMaxLineBytes = size_t(64) << 10;
 
 /// Which standard streams were closed when the program started.

@@ -1,6 +1,7 @@
 #include "ui/TextEscape.h"
 
 #include <boost/locale/utf.hpp>
+#include <unicode/uchar.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,10 +18,27 @@ using boost::locale::utf::code_point;
 void Put(code_point c, std::string &out) { Utf8Traits::encode(c, std::back_inserter(out)); }
 void Put(code_point c, std::wstring &out) { out += wchar_t(c); }
 
+// A format character (Unicode category Cf: bidirectional controls,
+// zero-width characters, U+FEFF, tags...) can reorder or hide what a
+// terminal shows of the line.
+bool IsFormatChar(code_point c) { return c >= 0xAD && u_charType(UChar32(c)) == U_FORMAT_CHAR; }
+
+// \uNNNN, or \UNNNNNNNN beyond U+FFFF.
+template <class Out>
+void AppendCodePoint(code_point c, Out &out) {
+  char escape[16];
+  std::snprintf(escape, sizeof escape, c > 0xFFFF ? "\\U%08x" : "\\u%04x", unsigned(c));
+  for (const char *p = escape; *p; ++p) out += typename Out::value_type(*p);
+}
+
 // Appends one character; `quoting` escapes '\' and '"' too.
 template <class Out>
 void Append(code_point c, bool quoting, Out &out) {
-  if (!WRENCH::AppendLineEscape(c, quoting, out)) Put(c, out);
+  if (WRENCH::AppendLineEscape(c, quoting, out)) return;
+  if (IsFormatChar(c))
+    AppendCodePoint(c, out);
+  else
+    Put(c, out);
 }
 
 // A byte that is no part of a UTF-8 character.

@@ -2,7 +2,10 @@
 // on that line and a reader gets it back whole: '\' and '"' are written as
 // \\ and \", CR, LF and TAB as \r, \n and \t, other C0 controls, DEL and
 // every byte that is not part of a UTF-8 character as \xNN (the byte), C1
-// controls and U+2028/U+2029 as \uNNNN. Everything else is kept as it is.
+// controls, U+2028/U+2029 and format characters (Unicode category Cf, such
+// as the bidirectional controls and zero-width characters, which reorder
+// or hide text) as \uNNNN, or \UNNNNNNNN beyond U+FFFF. Everything else is
+// kept as it is.
 // A text cut after its first characters ends in "\... (cut: N
 // characters)", N the whole text's characters: a backslash that no escape
 // follows, which no escaped text holds.

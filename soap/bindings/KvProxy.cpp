@@ -379,6 +379,7 @@ int KvProxyBase::BeginReply() {
 int KvProxyBase::StartTextFilter() {
   if ((mode & SOAP_IO) == SOAP_IO_CHUNK && bufferedBody_.Take(this)) return error;
   textFilter_.Start((mode & SOAP_ENC_LATIN) != 0);
+  mode &= ~SOAP_ENC_LATIN;  // the filter hands on UTF-8
   // A first DIME record cut in chunks leaves the bytes after the chunk in
   // the buffer, beyond buflen.
   size_t body = buflen - bufidx;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "TextScan.h"
 #include "stdsoap2.h"
@@ -21,13 +22,14 @@ bool IsQuote(uint32_t cp) { return cp == '"' || cp == '\''; }
 
 bool StartsWith(const std::string &text, const char *prefix) { return text.rfind(prefix, 0) == 0; }
 
-std::string Lower(std::string text) {
-  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
-constexpr size_t kMaxMarkup = 200;
+// The runtime keeps this many bytes of a processing instruction to find an
+// XML declaration's encoding in.
+constexpr size_t kInstructionBytes = 63;
+// The most characters between '&' and ';' that the runtime reads whole.
+constexpr size_t kWholeReference = 6;
+// What switches the runtime back to UTF-8.
+constexpr char kUtf8Declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 // The runtime keeps this much of an attribute's name; names alike up to
 // there are one name to it.
 constexpr size_t kMaxNameBytes = sizeof(soap::tmpbuf) - 1;
@@ -38,6 +40,43 @@ static_assert(ReplyTextFilter::kMaxAttributes == 64 && ReplyTextFilter::kMaxAttr
               "the refusals below name the limits");
 const char kTooManyAttributes[] = "The reply holds an element with more than 64 attributes";
 const char kTooManyNames[] = "The reply holds more than 256 different attribute names";
+const char kMalformedReference[] = "The reply holds a malformed character or entity reference";
+
+// What the runtime makes of a processing instruction whose first bytes
+// (blanks as ' ', up to its first '?') are `pi`: 1 when it switches to
+// ISO-8859-1, -1 when to UTF-8, else 0. The same test as the runtime's.
+int DeclaredEncoding(const std::string &pi) {
+  if (pi.compare(0, 4, "xml ") != 0) return 0;
+  const size_t at = pi.find(" encoding=");
+  if (at == std::string::npos || at + 10 >= pi.size()) return 0;
+  const char *name = pi.c_str() + at + 11;
+  if (!soap_tag_cmp(name, "iso-8859-*") || !soap_tag_cmp(name, "latin*")) return 1;
+  return soap_tag_cmp(name, "utf-8*") ? 0 : -1;
+}
+
+// The UTF-8 bytes of `cp`; returns how many.
+size_t Encode(uint32_t cp, char *out) {
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | cp >> 6);
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | cp >> 12);
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | cp >> 18);
+  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
 
 // What a byte is to the states that skip in bulk.
 enum Role : uint8_t {
@@ -134,14 +173,13 @@ inline const char *ReplyTextFilter::Candidate(const char *p, const char *end) {
   }
 }
 
-// The next byte from p on that has `role` (in ISO-8859-1 text no byte from
-// 0x80 on has one).
+// The next byte from p on that has `role` (every byte from 0x80 on has
+// them all).
 inline const char *ReplyTextFilter::Next(const char *p, const char *end, uint8_t role) {
   for (;; ++p) {
     p = Candidate(p, end);
     if (p == end) return end;
-    const auto b = static_cast<unsigned char>(*p);
-    if ((kRoles.of[b] & role) && !(latin_ && b >= 0x80)) return p;
+    if (kRoles.of[static_cast<unsigned char>(*p)] & role) return p;
   }
 }
 
@@ -315,7 +353,7 @@ void ReplyTextFilter::Scan(const char *p, const char *end) {
       case State::kTagName:
       case State::kTagSpace:
         p = Tag(p, end);
-        if (p == end || (static_cast<unsigned char>(*p) >= 0x80 && state_ == State::kTagName)) continue;
+        if (p == end || (!latin_ && static_cast<unsigned char>(*p) >= 0x80 && state_ == State::kTagName)) continue;
         break;
       case State::kAttrName: {
         const char *run = p;
@@ -332,26 +370,46 @@ void ReplyTextFilter::Scan(const char *p, const char *end) {
         }
         break;
       case State::kComment:
-        if (closers_ == 0) p = latin_ ? scan::Find<false, '-'>(p, end) : scan::Find<true, '-'>(p, end);
+        if (closers_ == 0) p = scan::Find<true, '-'>(p, end);
         break;
       case State::kCdata:
-        if (closers_ == 0) p = latin_ ? scan::Find<false, ']'>(p, end) : scan::Find<true, ']'>(p, end);
+        if (closers_ == 0) p = scan::Find<true, ']'>(p, end);
         break;
       default:
         break;
     }
     if (p == end) break;
     const auto byte = static_cast<unsigned char>(*p);
-    if (byte >= 0x80 && !latin_) {
-      p = Sequence(p, end);
+    if (byte >= 0x80) {
+      p = latin_ ? Latin(p) : Sequence(p, end);
     } else if (byte < 0x20 && !IsSpace(byte)) {
       Refuse(kForbiddenChar);
     } else {
       Char(byte, p, 1);
       ++p;
+      if (switchBack_) {
+        switchBack_ = false;
+        Commit(p);
+        Emit(kUtf8Declaration, sizeof(kUtf8Declaration) - 1);
+      }
     }
   }
-  if (!refusal_) Commit(end);
+  if (refusal_) return;
+  if (state_ == State::kReference)
+    HoldReference(end);
+  else
+    Commit(end);
+}
+
+const char *ReplyTextFilter::Latin(const char *p) {
+  const auto byte = static_cast<unsigned char>(*p);
+  char utf8[2];
+  Encode(byte, utf8);
+  Commit(p);
+  keep_ = p + 1;
+  Emit(utf8, 2);
+  Char(byte, utf8, 2);
+  return p + 1;
 }
 
 // Whether a valid multi-byte character leaves the state as it is (then
@@ -521,9 +579,7 @@ void ReplyTextFilter::Char(uint32_t cp, const char *bytes, size_t size) {
       if (cp == '<') {
         state_ = State::kLt;
       } else if (cp == '&') {
-        markup_.clear();
-        afterReference_ = State::kText;
-        state_ = State::kReference;
+        StartReference(bytes, State::kText);
       }
       return;
     case State::kLt:
@@ -582,26 +638,7 @@ void ReplyTextFilter::Char(uint32_t cp, const char *bytes, size_t size) {
       }
       return;
     case State::kPi:
-      // The runtime ends a processing instruction at its first '?'.
-      if (question_ && cp != '>') return Refuse("The reply holds a malformed processing instruction");
-      question_ = cp == '?';
-      if (cp == '>' && !markup_.empty() && markup_.back() == '?') {
-        // The XML declaration may switch the text to ISO-8859-1, as the
-        // runtime's parser does.
-        const std::string pi = Lower(markup_);
-        const size_t at = pi.find("encoding=");
-        if (StartsWith(pi, "xml ") && at != std::string::npos && at + 10 < pi.size()) {
-          const std::string name = pi.substr(at + 10);
-          if (StartsWith(name, "iso-8859-") || StartsWith(name, "latin")) latin_ = true;
-          if (StartsWith(name, "utf-8")) latin_ = false;
-        }
-        markup_.clear();
-        state_ = State::kText;
-      } else if (markup_.size() < kMaxMarkup) {
-        markup_.push_back(static_cast<char>(cp < 0x80 ? cp : '?'));
-      } else {
-        markup_.back() = static_cast<char>(cp < 0x80 ? cp : '?');
-      }
+      ProcessingInstruction(cp, size);
       return;
     case State::kTagName:
       if (IsSpace(cp)) {
@@ -656,9 +693,7 @@ void ReplyTextFilter::Char(uint32_t cp, const char *bytes, size_t size) {
       if (cp == static_cast<uint32_t>(quote_)) {
         state_ = State::kTagSpace;
       } else if (cp == '&') {
-        markup_.clear();
-        afterReference_ = State::kQuoted;
-        state_ = State::kReference;
+        StartReference(bytes, State::kQuoted);
       } else if (cp == '<') {
         Refuse(kMalformedTag);
       }
@@ -670,7 +705,7 @@ void ReplyTextFilter::Char(uint32_t cp, const char *bytes, size_t size) {
         Refuse(kMalformedTag);
       return;
     case State::kReference:
-      Reference(cp);
+      Reference(cp, bytes);
       return;
     case State::kDone:
       return;
@@ -695,23 +730,91 @@ void ReplyTextFilter::EndAttributeName(const char *name, size_t size) {
   }
 }
 
-void ReplyTextFilter::Reference(uint32_t cp) {
+// The runtime reads at most 63 bytes of an instruction, up to its first '?',
+// and ends the instruction there.
+void ReplyTextFilter::ProcessingInstruction(uint32_t cp, size_t size) {
+  if (question_) {
+    if (cp != '>') return Refuse("The reply holds a malformed processing instruction");
+    question_ = false;
+    state_ = State::kText;
+    const int encoding = DeclaredEncoding(markup_);
+    markup_.clear();
+    if (encoding > 0 && rootSeen_) return Refuse("The reply declares ISO-8859-1 text inside its root element");
+    if (encoding) latin_ = encoding > 0;
+    switchBack_ = encoding > 0;
+    return;
+  }
+  if (cp == '?') {
+    question_ = true;
+    return;
+  }
+  const char byte = IsSpace(cp) ? ' ' : static_cast<char>(cp < 0x80 ? cp : '?');
+  markup_.append(std::min(size, kInstructionBytes - std::min(markup_.size(), kInstructionBytes)), byte);
+}
+
+void ReplyTextFilter::StartReference(const char *at, State after) {
+  markup_.clear();
+  held_.clear();
+  refStart_ = at;
+  refLength_ = 0;
+  afterReference_ = after;
+  state_ = State::kReference;
+}
+
+void ReplyTextFilter::Reference(uint32_t cp, const char *at) {
   if (cp != ';') {
     if (markup_.size() >= 12 || cp >= 0x80 || !(std::isalnum(static_cast<int>(cp)) || cp == '#'))
-      return Refuse("The reply holds a malformed character or entity reference");
+      return Refuse(kMalformedReference);
+    // Leading zeros are dropped as they come, so any number of them is read.
+    const size_t digits = markup_.rfind("#x", 0) == 0 ? 2 : 1;
+    if (markup_.size() == digits + 1 && markup_[0] == '#' && markup_.back() == '0' &&
+        std::isxdigit(static_cast<int>(cp)))
+      markup_.pop_back();
     markup_.push_back(static_cast<char>(cp));
+    refLength_ = std::min(refLength_ + 1, kWholeReference + 1);
     return;
   }
   state_ = afterReference_;
-  if (markup_ == "lt" || markup_ == "gt" || markup_ == "amp" || markup_ == "quot" || markup_ == "apos") return;
-  if (markup_.size() < 2 || markup_[0] != '#')
-    return Refuse("The reply refers to an entity that is not declared");
-  const bool hex = markup_[1] == 'x';
-  const std::string digits = markup_.substr(hex ? 2 : 1);
-  if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
-    return Refuse("The reply holds a malformed character reference");
-  const unsigned long value = std::stoul(digits, nullptr, hex ? 16 : 10);  // at most 10 digits
-  if (!IsXmlChar(static_cast<uint32_t>(std::min<unsigned long>(value, 0x110000)))) return Refuse(kForbiddenChar);
+  const char *start = refStart_;
+  refStart_ = nullptr;
+  uint32_t cp32 = 0;
+  if (markup_ != "lt" && markup_ != "gt" && markup_ != "amp" && markup_ != "quot" && markup_ != "apos") {
+    if (markup_.size() < 2 || markup_[0] != '#')
+      return Refuse("The reply refers to an entity that is not declared");
+    const bool hex = markup_[1] == 'x';
+    const std::string digits = markup_.substr(hex ? 2 : 1);
+    if (digits.empty() ||
+        digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+      return Refuse("The reply holds a malformed character reference");
+    const unsigned long value = std::stoul(digits, nullptr, hex ? 16 : 10);  // at most 10 digits
+    cp32 = static_cast<uint32_t>(std::min<unsigned long>(value, 0x110000));
+    if (!IsXmlChar(cp32)) return Refuse(kForbiddenChar);
+  }
+  if (refLength_ <= kWholeReference) {
+    // As it stands; the part of it from earlier pieces comes first.
+    if (!start) Emit(held_.data(), held_.size());
+    return;
+  }
+  // Too long for the runtime: a short reference or the character itself.
+  if (start) Commit(start);
+  keep_ = at + 1;
+  if (cp32 < 0x80) {
+    const std::string reference = "&#" + std::to_string(cp32) + ";";
+    Emit(reference.data(), reference.size());
+  } else {
+    char utf8[4];
+    Emit(utf8, Encode(cp32, utf8));
+  }
+}
+
+void ReplyTextFilter::HoldReference(const char *end) {
+  const char *from = refStart_ ? std::max(refStart_, keep_) : keep_;
+  Commit(from);
+  // A reference that may stay as it stands has at most this many bytes.
+  const size_t room = kWholeReference + 1 - std::min(held_.size(), kWholeReference + 1);
+  held_.append(from, std::min(static_cast<size_t>(end - from), room));
+  keep_ = end;
+  refStart_ = nullptr;
 }
 
 void ReplyTextFilter::Refuse(const char *why) {

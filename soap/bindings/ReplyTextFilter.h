@@ -22,6 +22,16 @@
 //   inside a comment, '?' inside a processing instruction, and '/' in a
 //   start tag other than before its '>'. An empty root element ends nothing
 //   (the runtime reads on after it).
+// - A character reference is read whole, with any number of leading zeros:
+//   the runtime reads at most six characters between '&' and ';', so a
+//   longer one is rewritten, below U+0080 as a short reference (so that '<'
+//   and '&' stay text), else as the character's UTF-8 bytes.
+// - The output is UTF-8 throughout. ISO-8859-1 text (declared so, or from
+//   the start) is handed on as UTF-8, and an XML declaration that switches
+//   the runtime to ISO-8859-1 is followed by one that switches it back (no
+//   reference it reads whole reaches past U+FFFF). Such a declaration
+//   inside the root element is refused: the runtime heeds it between
+//   elements but not inside a value it keeps as XML text.
 // Ordinary text is scanned in bulk and left where it lies; only a repair
 // writes. Once the root element has ended, the rest (MIME attachments)
 // passes unchanged. One filter serves one reply at a time.
@@ -41,7 +51,8 @@ class ReplyTextFilter {
   /// Different attribute names in one reply.
   static constexpr size_t kMaxAttributeNames = 256;
 
-  /// Starts a reply; `latin` when the reply declared ISO-8859-1 text.
+  /// Starts a reply; `latin` when its text is ISO-8859-1 from the start.
+  /// The output is UTF-8 either way, to be read as UTF-8.
   void Start(bool latin);
   /// Filters the `*len` bytes at `buf` in place; up to `maxlen` bytes may
   /// be written back and `*len` says how many were. Output that does not fit
@@ -86,7 +97,15 @@ class ReplyTextFilter {
   const char *Sequence(const char *p, const char *end);
   // One character of interest, with the bytes it is written as.
   void Char(uint32_t cp, const char *bytes, size_t size);
-  void Reference(uint32_t cp);
+  // One ISO-8859-1 character at p, handed on as UTF-8.
+  const char *Latin(const char *p);
+  void ProcessingInstruction(uint32_t cp, size_t size);
+  // A reference whose '&' is at `at` in the piece being filtered.
+  void StartReference(const char *at, State after);
+  // One character of a reference; `at` is where it stands in the piece.
+  void Reference(uint32_t cp, const char *at);
+  // Keeps the part of a reference that the piece ends in.
+  void HoldReference(const char *end);
   void EndTag(bool empty);
   void EndAttributeName(const char *name, size_t size);
   bool SameName(const char *name, size_t size) const;
@@ -104,11 +123,18 @@ class ReplyTextFilter {
   bool rootSeen_ = false;
   bool endTag_ = false;
   bool question_ = false;  // the last character of a processing instruction was '?'
+  bool switchBack_ = false;  // a declaration switching the runtime back to UTF-8 is owed
   char quote_ = 0;
   int closers_ = 0;        // '-' or ']' just before a possible end of a comment or CDATA
   int depth_ = 0;
   int attributes_ = 0;
-  std::string markup_;     // "<!" keyword, entity name, or processing instruction
+  std::string markup_;     // "<!" keyword, reference, or a processing instruction's first bytes
+  // The reference being read: where its '&' stands in this piece (null when
+  // it began in an earlier one), its first bytes from earlier pieces, and
+  // how many characters follow its '&' (counted to one past a whole one).
+  const char *refStart_ = nullptr;
+  std::string held_;
+  size_t refLength_ = 0;
   std::string name_;       // the attribute name being read
   std::unordered_set<std::string> names_;
   std::string lastName_;   // the last attribute name, looked up no further when repeated

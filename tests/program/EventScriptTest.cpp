@@ -162,6 +162,42 @@ TEST_F(EventScriptTest, LoadReportsEveryWrongLine) {
   EXPECT_TRUE(script.Load(good, "<stdin>"));
 }
 
+// The check stops after 100 wrong lines, the last one said, and counts the
+// lines it left (a last line without its line break too); the script is
+// refused all the same.
+TEST_F(EventScriptTest, LoadStopsAfterAHundredWrongLines) {
+  const auto times = [](int n, const std::string &line) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += line;
+    return text;
+  };
+  struct Case {
+    const char *what;
+    std::string text;
+    int errorLines;
+    std::string lastError;
+  } const cases[] = {
+      {"150 wrong lines", times(150, "frob\n"), 101, "t.kvs: stopped after 100 errors; 50 more lines not checked"},
+      {"then good lines", times(100, "frob\r\n") + "status\n\nclose", 101,
+       "t.kvs: stopped after 100 errors; 3 more lines not checked"},
+      {"100 wrong lines, the last at the end", times(100, "status\nfrob\n"), 100, "t.kvs:200: unknown event 'frob'"},
+      {"99 wrong lines", times(99, "frob\n") + "status\n", 99, "t.kvs:99: unknown event 'frob'"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    errors.str("");
+    KVSHELL::CEventScript script(transcript, errors);
+    EXPECT_FALSE(script.Load(c.text, "t.kvs"));
+    std::vector<std::string> lines;
+    std::istringstream said(errors.str());
+    for (std::string line; std::getline(said, line);) lines.push_back(line);
+    ASSERT_EQ(int(lines.size()), c.errorLines);
+    EXPECT_EQ(lines.back(), c.lastError);
+    if (c.errorLines > 100) EXPECT_EQ(lines[99], "t.kvs:100: unknown event 'frob'");
+  }
+  EXPECT_EQ(transcriptText.str(), "");
+}
+
 // Once the main window is closed the message loop ends: every line after
 // the close is echoed and reported, none runs (the print prints nothing),
 // and each counts as an event that could not run. One row per way the

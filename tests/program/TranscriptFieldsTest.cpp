@@ -28,24 +28,41 @@ void PutUtf8(unsigned c, std::string &out) {
   } else if (c < 0x800) {
     out += char(0xC0 | (c >> 6));
     out += char(0x80 | (c & 0x3F));
-  } else {
+  } else if (c < 0x10000) {
     out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
     out += char(0x80 | ((c >> 6) & 0x3F));
     out += char(0x80 | (c & 0x3F));
   }
 }
 
+// Whether a format character that reorders or hides text starts at `at`
+// (those of the cases below: U+00AD, U+200B..U+200F, U+202A..U+202E,
+// U+2060..U+206F, U+FEFF and the tags U+E0000..U+E007F).
+bool RawFormatChar(const std::string &line, size_t at) {
+  const auto byte = [&](size_t i) { return at + i < line.size() ? static_cast<unsigned char>(line[at + i]) : 0u; };
+  if (byte(0) == 0xC2) return byte(1) == 0xAD;
+  if (byte(0) == 0xE2 && byte(1) == 0x80) return (byte(2) >= 0x8B && byte(2) <= 0x8F) || (byte(2) >= 0xAA && byte(2) <= 0xAE);
+  if (byte(0) == 0xE2 && byte(1) == 0x81) return byte(2) >= 0xA0 && byte(2) <= 0xAF;
+  if (byte(0) == 0xEF) return byte(1) == 0xBB && byte(2) == 0xBF;
+  return byte(0) == 0xF3 && byte(1) == 0xA0 && (byte(2) == 0x80 || byte(2) == 0x81);
+}
+
 // The reader: one field of `line` from `at` up to the character `stop`
 // (left at it; 0: the end of the line), with \\ \" \| \n \r \t \xNN (a
-// byte) and \uNNNN taken back. False for anything the escaping never
-// writes: a raw control character, a raw quote, an unknown escape (the
-// cut's "\..." among them), a missing stop.
+// byte), \uNNNN and \UNNNNNNNN taken back. False for anything the escaping
+// never writes: a raw control character or format character, a raw quote,
+// an unknown escape (the cut's "\..." among them), a missing stop.
 bool ReadField(const std::string &line, size_t &at, char stop, std::string &text) {
   text.clear();
   while (at < line.size()) {
     const unsigned char c = static_cast<unsigned char>(line[at]);
     if (stop && c == static_cast<unsigned char>(stop)) return true;
-    if (c < 0x20 || c == 0x7F || c == '"') return false;
+    if (c < 0x20 || c == 0x7F || c == '"' || RawFormatChar(line, at)) return false;
     ++at;
     if (c != '\\') {
       text += char(c);
@@ -72,7 +89,8 @@ bool ReadField(const std::string &line, size_t &at, char stop, std::string &text
         text += char(value);
         break;
       case 'u':
-        if (!hex(4, value)) return false;
+      case 'U':
+        if (!hex(e == 'u' ? 4 : 8, value)) return false;
         PutUtf8(value, text);
         break;
       default:
@@ -138,6 +156,13 @@ TEST_F(TranscriptFieldsTest, HostileTextsReadBackFromEveryField) {
       {"U+2028, U+2029 and a C1 control", "a\u2028b\u2029c\u0085d", "a\u2028b\u2029c\u0085d", true, true},
       {"bytes that are no UTF-8", "a\xff" "b\xc3", "a\uFFFD" "b\uFFFD", true, true},
       {"a journal separator", "a|b", "a|b", true, true},
+      {"bidirectional controls", "x=\u202E1\u202C; y=\u20662\u2069 \u202A\u202B\u202D\u2067\u2068",
+       "x=\u202E1\u202C; y=\u20662\u2069 \u202A\u202B\u202D\u2067\u2068", true, true},
+      {"zero-width characters, a byte-order mark, a soft hyphen",
+       "a\u200Bb\u200Cc\u200Dd\u200Ee\u200Ff\u2060g\uFEFFh\u00ADi", "a\u200Bb\u200Cc\u200Dd\u200Ee\u200Ff\u2060g\uFEFFh\u00ADi",
+       true, true},
+      {"tag characters beyond U+FFFF", "flag\U000E0067\U000E0062\U000E007F", "flag\U000E0067\U000E0062\U000E007F",
+       true, true},
       {"line breaks and a tab", "one\ntwo\r\nthree\tfour", "one\ntwo\r\nthree\tfour", false, true},
   };
   for (const Case &c : cases) {

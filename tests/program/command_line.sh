@@ -55,6 +55,8 @@ case_ "missing script" "" 2 empty "\\A\\Q$dir/none.kvs\\E: cannot be read: No su
 case_ "bad lines" "" 2 empty \
   "\\A.*bad.kvs:2: 4294973196 is out of range for a command id \\(0..65535\\)\n.*bad.kvs:3: unknown event 'frame'\n.*bad.kvs:5: message 74 is WM_COPYDATA.*use the event copydata <dwData> \\[text\\]\n\\z" \
   "bad.kvs:1:" --script "$dir/bad.kvs"
+case_ "only wrong lines" "$(printf 'frob %d\\n' {1..250})" 2 empty \
+  "\\A<stdin>:1: unknown event 'frob'\n(<stdin>:\\d+: unknown event 'frob'\n){98}<stdin>:100: unknown event 'frob'\n<stdin>: stopped after 100 errors; 150 more lines not checked\n\\z" ""
 case_ "bad line on standard input" "status\nclose now\n" 2 empty "\\A<stdin>:2: too many arguments; use: close\n\\z" ""
 case_ "byte-order mark and comments" "" 0 \
   "^> print bom\n^print: bom\n^> set X Y 张三\n.*^print: done\n.*^# exit 0\n\\z" empty "the first line" --script "$dir/bom.kvs"
@@ -120,6 +122,13 @@ line=$(printf '#%65534s' '')  # 65,535 bytes, 65,536 with its line break
 } >"$dir/at-bounds.kvs"
 { head -c $((16 * 1024 * 1024)) "$dir/at-bounds.kvs"; printf 'x'; } >"$dir/past-size.kvs"
 printf 'print ok\n\nprint %65531s\n' y >"$dir/past-line.kvs"
+# CR LF: the CR is part of the line break, a CR before it is not.
+crlf() {  # FILE BYTES BREAK: a print line of BYTES bytes ending in BREAK, then a last line
+  { printf 'print '; head -c $(($2 - 6)) /dev/zero | tr '\0' y; printf "$3"'print end\r\n'; } >"$dir/$1"
+}
+crlf crlf-at.kvs 65536 '\r\n'
+crlf crlf-past.kvs 65537 '\r\n'
+crlf crlf-cr.kvs 65536 '\r\r\n'
 too_long() {  # NAME [LINE]
   if [ -n "${2:-}" ]; then
     printf '%s' "\\A\\Q$1\\E:$2: longer than 64 KiB \\(65536 bytes\\), the most a script line may hold\n\\z"
@@ -134,6 +143,12 @@ bounded "a script from /dev/full" "" 2 empty "$(too_long /dev/full 1)" "" --scri
 bounded "a line past 64 KiB" "" 2 empty "$(too_long "$dir/past-line.kvs" 3)" "" --script "$dir/past-line.kvs"
 bounded "a script past 16 MiB" "" 2 empty "$(too_long "$dir/past-size.kvs")" "" --script "$dir/past-size.kvs"
 bounded "a script past 16 MiB on standard input" "<$dir/past-size.kvs" 2 empty "$(too_long '<stdin>')" ""
+bounded "a line at its bound before CR LF" "" 0 "\\A> print y{100}.*^> print end\nprint: end\n.*^# exit 0\n\\z" empty "" \
+  --script "$dir/crlf-at.kvs"
+bounded "a line past its bound before CR LF" "" 2 empty "$(too_long "$dir/crlf-past.kvs" 1)" "" \
+  --script "$dir/crlf-past.kvs"
+bounded "a line at its bound before CR CR LF" "" 2 empty "$(too_long "$dir/crlf-cr.kvs" 1)" "" \
+  --script "$dir/crlf-cr.kvs"
 bounded "a script and a line at their bounds" "" 0 "\\A> print y{100}.*^# start succeeded\n.*^# exit 0\n\\z" empty "" \
   --script "$dir/at-bounds.kvs"
 

@@ -243,6 +243,45 @@ TEST_F(RunnerTest, ResultReadOnceGoesWithItsFirstRead) {
   }
 }
 
+// A character reference of any length reaches a record's wide text and a
+// fault message as its character, in UTF-8 and ISO-8859-1 replies.
+TEST_F(RunnerTest, CharacterReferencesReachWideTextWhole) {
+  const struct {
+    const char *reference;
+    std::wstring expected;
+  } kCases[] = {
+      {"&#x1F600;&#128512;", L"\U0001F600\U0001F600"},
+      {"&#x10FFFF;", L"\U0010FFFF"},
+      {"&#x0041;&#0000065;&#x00004E2D;", L"AA中"},
+      {"&#0000060;&#x000026;", L"<&"},
+  };
+  for (const char *declaration : {"", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"}) {
+    // The declaration goes right before the envelope, after the UTF-8 one.
+    auto declared = [&](std::string reply) {
+      return reply.insert(reply.rfind('<', reply.find(":Envelope")), declaration);
+    };
+    for (const auto &c : kCases) {
+      SCOPED_TRACE(std::string(c.reference) + declaration);
+      const std::string rules = "<ns:listClashRulesResponse xmlns:ns=\"http://clash.ws.ruvu/\"><return><ruleName>" +
+                                std::string(c.reference) + "</ruleName></return></ns:listClashRulesResponse>";
+      server.Reply(LoopbackServer::Http(200, declared(LoopbackServer::Envelope(rules))));
+      ASSERT_TRUE(runner.RunServ());
+      auto &out = dynamic_cast<KEEL::CLASHRULE::IWSOut_listClashRules &>(*runner.GetOutput());
+      std::vector<boost::shared_ptr<KEEL::KVWEBSERVICE::StClashRule>> read;
+      ASSERT_TRUE(out.GetResult(read));
+      ASSERT_EQ(read.size(), 1u);
+      EXPECT_EQ(read[0]->ruleName, c.expected);
+
+      const std::string fault = "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>" +
+                                std::string(c.reference) + "</faultstring></soap:Fault>";
+      server.Reply(LoopbackServer::Http(500, declared(LoopbackServer::Envelope(fault, "soap"))));
+      LogCapture log;
+      EXPECT_FALSE(runner.RunServ());
+      EXPECT_EQ(ErrorOf(runner).faultMessage, c.expected);
+    }
+  }
+}
+
 TEST_F(RunnerTest, StepsOfASuccessfulRunWithNewSessionCookies) {
   session.values = {{"JSESSIONID", "JSESSIONID"}, {"VALUE", "old"}};
   session.route = "r0";

@@ -87,6 +87,8 @@ TEST(ReplyText, ForbiddenTextRefusesTheReply) {
       {"DOCTYPE, gzip",
        LoopbackServer::Http(200, LoopbackServer::Gzip("<!DOCTYPE SOAP-ENV:Envelope>" + PathReply("a")),
                             "Content-Encoding: gzip\r\n")},
+      {"ISO-8859-1 declared inside the root",
+       LoopbackServer::Http(200, PathReply("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>caf\xE9"))},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -128,6 +130,13 @@ TEST(ReplyText, GoodRepliesReadAsBefore) {
   // Latin-1 declared in the XML declaration.
   std::string latin = PathReply("caf\xE9");
   latin.replace(latin.find("<SOAP-ENV:Envelope"), 0, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+  // The runtime finds the encoding in the first 63 bytes of the declaration.
+  auto declared = [](int blanks, const std::string &text) {
+    std::string reply = PathReply(text);
+    reply.replace(reply.find("<SOAP-ENV:Envelope"), 0,
+                  "<?xml version=\"1.0\"" + std::string(blanks, ' ') + "encoding=\"ISO-8859-1\"?>");
+    return LoopbackServer::Http(200, reply);
+  };
   const std::string body = PathReply("甲乙");
   // A reply larger than the engine's buffer, with multi-byte text across
   // every buffer boundary.
@@ -143,6 +152,11 @@ TEST(ReplyText, GoodRepliesReadAsBefore) {
       {"chunked", Chunked(body), "甲乙"},
       {"chunked, invalid UTF-8 across chunks", Chunked(PathReply("a\xC3(\xE4\xB8\xADz")), "a\xEF\xBF\xBD(中z"},
       {"large", LoopbackServer::Http(200, PathReply(large)), large},
+      {"long references across chunks", Chunked(PathReply("&#x0001F600;&#00000000060;")), "\xF0\x9F\x98\x80<"},
+      {"latin-1, chunked", Chunked(latin), "café"},
+      {"latin-1, gzip", LoopbackServer::Http(200, LoopbackServer::Gzip(latin), "Content-Encoding: gzip\r\n"), "café"},
+      {"latin-1 declared within the bytes read", declared(27, "caf\xE9"), "café"},
+      {"latin-1 declared beyond the bytes read", declared(28, "caf\xC3\xA9"), "café"},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -150,6 +164,57 @@ TEST(ReplyText, GoodRepliesReadAsBefore) {
     ASSERT_EQ(r.rc, SOAP_OK) << r.fault;
     EXPECT_EQ(r.pathName, c.expected);
     EXPECT_EQ(r.pathId, "after");
+  }
+}
+
+std::string FaultReply(const std::string &text, const std::string &value) {
+  return LoopbackServer::Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>" + text +
+                                  "</faultstring><detail><e a=\"" + value + "\">t</e></detail></SOAP-ENV:Fault>");
+}
+
+std::string Latin(const std::string &body) {
+  std::string text = body;
+  text.replace(text.find("<SOAP-ENV:Envelope"), 0, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+  return text;
+}
+
+// Every character reference is read as its character, however many digits
+// it has, in element text, in a fault string and in an attribute's value,
+// in UTF-8 and ISO-8859-1 replies; '<' and '&' stay text.
+TEST(ReplyText, CharacterReferencesReadWhole) {
+  const struct {
+    const char *reference;
+    std::string expected;
+  } kCases[] = {
+      {"&#x1F600;", "\xF0\x9F\x98\x80"},
+      {"&#128512;", "\xF0\x9F\x98\x80"},
+      {"&#x10000;", "\xF0\x90\x80\x80"},
+      {"&#x10FFFF;", "\xF4\x8F\xBF\xBF"},
+      {"&#1114111;", "\xF4\x8F\xBF\xBF"},
+      {"&#x0041;", "A"},
+      {"&#x00041;", "A"},
+      {"&#0000065;", "A"},
+      {"&#0000000000000000000000000000065;", "A"},
+      {"&#x0004E2D;&#x00E9;", "中é"},
+      {"&#60;&#38;", "<&"},
+      {"&#x00003C;/pathName&#x00003E;&#0000038;amp;", "</pathName>&amp;"},
+      {"&#0000034;&#x000027;", "\"'"},
+  };
+  for (const bool latin : {false, true}) {
+    for (const auto &c : kCases) {
+      SCOPED_TRACE(std::string(c.reference) + (latin ? ", ISO-8859-1" : ", UTF-8"));
+      // A raw character beside the reference reads as before.
+      const std::string raw = latin ? "\xE9" : "\xC3\xA9";
+      auto text = [&](const std::string &body) { return latin ? Latin(body) : body; };
+      Result r = ListPaths(LoopbackServer::Http(200, text(PathReply(raw + c.reference + raw))));
+      EXPECT_EQ(r.rc, SOAP_OK) << r.fault << r.detail;
+      EXPECT_EQ(r.pathName, "é" + c.expected + "é");
+      EXPECT_EQ(r.pathId, "after");
+      r = ListPaths(LoopbackServer::Http(500, text(FaultReply(c.reference + raw, raw + c.reference))));
+      EXPECT_EQ(r.rc, SOAP_SVR_FAULT);
+      EXPECT_EQ(r.fault, c.expected + "é");
+      EXPECT_EQ(r.detail, "<e a=\"é" + c.expected + "\">t</e>");
+    }
   }
 }
 
@@ -164,19 +229,29 @@ TEST(ReplyText, BinaryAttachmentsPassUnchanged) {
   const std::string attachment = reply.substr(reply.rfind("\r\n\r\n") + 4, reply.rfind("\r\n--BOUNDARY--") -
                                                                            reply.rfind("\r\n\r\n") - 4);
   ASSERT_NE(attachment.find('\0'), std::string::npos);
-  LoopbackServer server;
-  server.Reply(reply);
-  VXBeingExtractedDeviceWebServiceSoapBindingProxy proxy(SOAP_ENC_MTOM);
-  UseUtf8(proxy);
-  const std::string url = server.Url("/RUVU/x");
-  proxy.soap_endpoint = url.c_str();
-  DEVICE__listDevice request;
-  DEVICE__listDeviceResponse response;
-  ASSERT_EQ(proxy.listDevice(&request, &response), SOAP_OK) << proxy.soap_fault_string();
-  ASSERT_EQ(response.return_.size(), 1u);
-  ASSERT_NE(response.return_[0]->picFile, nullptr);
-  const xsd__base64Binary &pic = *response.return_[0]->picFile;
-  EXPECT_EQ(std::string(reinterpret_cast<const char *>(pic.__ptr), pic.__size), attachment);
+  // The same with ISO-8859-1 text: the text is handed on as UTF-8, the
+  // attachment as it came.
+  std::string latin = reply;
+  latin.replace(latin.find("encoding=\"UTF-8\""), 16, "encoding=\"ISO-8859-1\"");
+  latin.replace(latin.find("<deviceName>d<"), 14, "<deviceName>caf\xE9<");
+  for (const auto &[text, name] : {std::pair{reply, "d"}, std::pair{latin, "café"}}) {
+    SCOPED_TRACE(name);
+    LoopbackServer server;
+    server.Reply(text);
+    VXBeingExtractedDeviceWebServiceSoapBindingProxy proxy(SOAP_ENC_MTOM);
+    UseUtf8(proxy);
+    const std::string url = server.Url("/RUVU/x");
+    proxy.soap_endpoint = url.c_str();
+    DEVICE__listDevice request;
+    DEVICE__listDeviceResponse response;
+    ASSERT_EQ(proxy.listDevice(&request, &response), SOAP_OK) << proxy.soap_fault_string();
+    ASSERT_EQ(response.return_.size(), 1u);
+    ASSERT_NE(response.return_[0]->deviceName, nullptr);
+    EXPECT_EQ(*response.return_[0]->deviceName, name);
+    ASSERT_NE(response.return_[0]->picFile, nullptr);
+    const xsd__base64Binary &pic = *response.return_[0]->picFile;
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(pic.__ptr), pic.__size), attachment);
+  }
 }
 
 }  // namespace

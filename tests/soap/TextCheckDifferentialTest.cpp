@@ -28,7 +28,7 @@ const std::string kInvalidUtf8 =
 // Markup after which the state of the check shows: each is followed by a
 // NUL reference, refused only where the check reads text.
 const char *const kProbed[] = {
-    "<!-- a - b -->", "<!--->-->", "<![CDATA[ ] ]] ]]]>", "<![CDATA[&#0;]]>", "<?pi é?>", "<?x é>",
+    "<!-- a - b -->", "<!--->-->", "<![CDATA[ ] ]] ]]]>", "<![CDATA[&#0;]]>", "<?pi é?>", "<?x é>", "<?x é?>",
     "<r a='&amp;' b=\"'\" c='\"'/>", "<r\xC3\xA9 \xC3\xA9=\"1\"/>", "<a></a/>", "<>x</>",
     "<a\n\tb = 'x' />", "<a b='&#0;'/>", "<a b='x>y'/>", "<!-- &#0; --> x", "<a/><b>&lt;</b >",
     "</a>",
@@ -60,6 +60,15 @@ std::vector<std::pair<std::string, std::string>> Documents() {
       {"DOCTYPE", head + "<!DOCTYPE x [<!ENTITY e \"v\">]>" + envelope + end},
       {"text after the root", "<r></r>&#0;\xFF"},
       {"latin-1 after a UTF-8 text", "<?xml version='1.0' encoding='latin1'?><r>\xE9&#0;</r>"},
+      {"long references",
+       doc("<r a=\"&#x0001F600;&#0000060;\">&#x1F600;&#128512;&#x0041;&#x00041;&#0000000000065;&#x10FFFF;"
+           "&#x0000003C;&amp;&#x000000000000000000026;&#x0000000000000000000000;&#00x41;</r>")},
+      {"long references, latin-1",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a='\xE9&#x0001F600;'>caf\xE9&#x10FFFF;&#0000060;</r>"},
+      {"declarations", "<?xml version='1.0' encoding='latin1'?><?xml version='1.0' encoding='utf-8'?><r>\xC3\xA9</r>"},
+      {"latin-1 declared beyond the bytes read",
+       "<?xml version=\"1.0\"                                   encoding=\"ISO-8859-1\"?><r>\xC3\xA9</r>"},
+      {"latin-1 declared inside the root", "<r><?xml version='1.0' encoding='ISO-8859-1'?>\xE9</r>"},
   };
 }
 

@@ -18,13 +18,24 @@ bool IsSpace(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == '\n' || cp =
 
 bool StartsWith(const std::string &text, const char *prefix) { return text.rfind(prefix, 0) == 0; }
 
-std::string Lower(std::string text) {
-  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 constexpr size_t kMaxMarkup = 200;
+
+std::string Utf8(uint32_t cp) {
+  std::string out;
+  if (cp < 0x80) return std::string(1, static_cast<char>(cp));
+  if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | cp >> 18);
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  }
+  return out + static_cast<char>(0x80 | (cp & 0x3F));
+}
 
 }  // namespace
 
@@ -55,7 +66,12 @@ int PerByteTextCheck::Filter(char *buf, size_t *len, size_t maxlen) {
 
 void PerByteTextCheck::Byte(unsigned char byte) {
   const char raw = static_cast<char>(byte);
-  if (latin_ || (need_ == 0 && byte < 0x80)) {
+  if (latin_) {
+    const std::string utf8 = Utf8(byte);
+    CodePoint(byte, utf8.data(), utf8.size());
+    return;
+  }
+  if (need_ == 0 && byte < 0x80) {
     CodePoint(byte, &raw, 1);
     return;
   }
@@ -103,16 +119,21 @@ void PerByteTextCheck::Byte(unsigned char byte) {
 
 void PerByteTextCheck::CodePoint(uint32_t cp, const char *bytes, size_t size) {
   if (!IsXmlChar(cp)) return Refuse("The reply holds a character that XML does not allow");
-  out_.append(bytes, size);
-  Markup(cp);
+  if (state_ == State::kReference)
+    reference_.append(bytes, size);
+  else
+    out_.append(bytes, size);
+  Markup(cp, size);
 }
 
-void PerByteTextCheck::Markup(uint32_t cp) {
+void PerByteTextCheck::Markup(uint32_t cp, size_t size) {
   switch (state_) {
     case State::kText:
       if (cp == '<') {
         state_ = State::kLt;
       } else if (cp == '&') {
+        out_.pop_back();
+        reference_ = "&";
         markup_.clear();
         afterReference_ = State::kText;
         state_ = State::kReference;
@@ -123,12 +144,14 @@ void PerByteTextCheck::Markup(uint32_t cp) {
       if (cp == '!') {
         state_ = State::kBang;
       } else if (cp == '?') {
+        declaration_.clear();
+        questioned_ = false;
         state_ = State::kPi;
       } else {
         endTag_ = cp == '/';
         lastInTag_ = cp;
         state_ = State::kTag;
-        if (cp == '>') Markup(cp);
+        if (cp == '>') Markup(cp, size);
       }
       return;
     case State::kBang:
@@ -159,22 +182,29 @@ void PerByteTextCheck::Markup(uint32_t cp) {
       return;
     }
     case State::kPi:
+      // The runtime reads 63 bytes of an instruction up to its first '?'
+      // for an XML declaration's encoding.
+      if (cp == '?') questioned_ = true;
+      for (size_t i = 0; i < size && !questioned_ && declaration_.size() < 63; ++i)
+        declaration_ += IsSpace(cp) ? ' ' : static_cast<char>(cp < 0x80 ? cp : '?');
       if (cp == '>' && !markup_.empty() && markup_.back() == '?') {
-        // The XML declaration may switch the text to ISO-8859-1, as the
-        // runtime's parser does.
-        const std::string pi = Lower(markup_);
-        const size_t at = pi.find("encoding=");
-        if (StartsWith(pi, "xml ") && at != std::string::npos && at + 10 < pi.size()) {
-          const std::string name = pi.substr(at + 10);
-          if (StartsWith(name, "iso-8859-") || StartsWith(name, "latin")) latin_ = true;
-          if (StartsWith(name, "utf-8")) latin_ = false;
-        }
         markup_.clear();
         state_ = State::kText;
+        const size_t at = declaration_.find(" encoding=");
+        if (StartsWith(declaration_, "xml ") && at != std::string::npos && at + 10 < declaration_.size()) {
+          const char *name = declaration_.c_str() + at + 11;
+          if (!soap_tag_cmp(name, "iso-8859-*") || !soap_tag_cmp(name, "latin*")) {
+            if (rootSeen_) return Refuse("The reply declares ISO-8859-1 text inside its root element");
+            latin_ = true;
+            out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+          } else if (!soap_tag_cmp(name, "utf-8*")) {
+            latin_ = false;
+          }
+        }
       } else if (markup_.size() < kMaxMarkup) {
-        markup_.push_back(static_cast<char>(cp < 0x80 ? cp : '?'));
+        markup_.push_back(static_cast<char>(cp < 0x80 ? cp : '.'));
       } else {
-        markup_.back() = static_cast<char>(cp < 0x80 ? cp : '?');
+        markup_.back() = static_cast<char>(cp < 0x80 ? cp : '.');
       }
       return;
     case State::kTag:
@@ -200,6 +230,8 @@ void PerByteTextCheck::Markup(uint32_t cp) {
         lastInTag_ = cp;
         state_ = State::kTag;
       } else if (cp == '&') {
+        out_.pop_back();
+        reference_ = "&";
         markup_.clear();
         afterReference_ = State::kQuoted;
         state_ = State::kReference;
@@ -215,22 +247,37 @@ void PerByteTextCheck::Markup(uint32_t cp) {
 
 void PerByteTextCheck::Reference(uint32_t cp) {
   if (cp != ';') {
-    if (markup_.size() >= 12 || cp >= 0x80 || !(std::isalnum(static_cast<int>(cp)) || cp == '#'))
+    if (cp >= 0x80 || !(std::isalnum(static_cast<int>(cp)) || cp == '#'))
       return Refuse("The reply holds a malformed character or entity reference");
     markup_.push_back(static_cast<char>(cp));
+    // Leading zeros do not count: those before a digit go, a last one stays.
+    if (markup_[0] == '#') {
+      const size_t digits = markup_.rfind("#x", 0) == 0 ? 2 : 1;
+      const size_t end = std::min(markup_.find_first_not_of('0', digits), markup_.size());
+      if (end > digits)
+        markup_.erase(digits, end - digits - (end < markup_.size() && std::isxdigit(static_cast<unsigned char>(markup_[end])) ? 0 : 1));
+    }
+    if (markup_.size() > 12) return Refuse("The reply holds a malformed character or entity reference");
     return;
   }
   state_ = afterReference_;
-  if (markup_ == "lt" || markup_ == "gt" || markup_ == "amp" || markup_ == "quot" || markup_ == "apos") return;
-  if (markup_.size() < 2 || markup_[0] != '#')
-    return Refuse("The reply refers to an entity that is not declared");
-  const bool hex = markup_[1] == 'x';
-  const std::string digits = markup_.substr(hex ? 2 : 1);
-  if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
-    return Refuse("The reply holds a malformed character reference");
-  const unsigned long value = std::stoul(digits, nullptr, hex ? 16 : 10);  // at most 10 digits
-  if (!IsXmlChar(static_cast<uint32_t>(std::min<unsigned long>(value, 0x110000))))
-    return Refuse("The reply holds a character that XML does not allow");
+  std::string text = reference_;
+  reference_.clear();
+  if (markup_ != "lt" && markup_ != "gt" && markup_ != "amp" && markup_ != "quot" && markup_ != "apos") {
+    if (markup_.size() < 2 || markup_[0] != '#')
+      return Refuse("The reply refers to an entity that is not declared");
+    const bool hex = markup_[1] == 'x';
+    const std::string digits = markup_.substr(hex ? 2 : 1);
+    if (digits.empty() ||
+        digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+      return Refuse("The reply holds a malformed character reference");
+    const unsigned long value = std::stoul(digits, nullptr, hex ? 16 : 10);  // at most 10 digits
+    const auto code = static_cast<uint32_t>(std::min<unsigned long>(value, 0x110000));
+    if (!IsXmlChar(code)) return Refuse("The reply holds a character that XML does not allow");
+    // The runtime reads at most six characters between '&' and ';'.
+    if (text.size() > 8) text = code < 0x80 ? "&#" + std::to_string(code) + ";" : Utf8(code);
+  }
+  out_ += text;
 }
 
 void PerByteTextCheck::Refuse(const char *why) {

@@ -12,6 +12,10 @@
 // - Invalid UTF-8 becomes U+FFFD, one per maximal invalid subsequence, and
 //   the text around it is kept (the runtime would read C3 28 as U+00C3 and
 //   the overlong C0 AF as "/").
+// - A character reference of more than six characters between '&' and ';'
+//   becomes a short reference below U+0080, else the character's UTF-8.
+// - ISO-8859-1 text goes out as UTF-8; a declaration that switches to it is
+//   followed by one that switches back, and refused inside the root element.
 // Once the root element has ended, the rest (MIME attachments) passes
 // unchanged. One filter serves one reply at a time.
 #pragma once
@@ -42,7 +46,7 @@ class PerByteTextCheck {
 
   void Byte(unsigned char byte);
   void CodePoint(uint32_t cp, const char *bytes, size_t size);
-  void Markup(uint32_t cp);
+  void Markup(uint32_t cp, size_t size);
   void Reference(uint32_t cp);
   void Refuse(const char *why);
 
@@ -55,6 +59,9 @@ class PerByteTextCheck {
   uint32_t lastInTag_ = 0;
   int depth_ = 0;
   std::string markup_;     // "<!" keyword, entity name, or the last characters of a comment
+  std::string declaration_;  // a processing instruction's first bytes, up to its first '?'
+  bool questioned_ = false;  // the processing instruction has had its first '?'
+  std::string reference_;  // the bytes of the reference being read
   // UTF-8 decoding: bytes of the sequence so far and what the next may be.
   char sequence_[4] = {};
   size_t have_ = 0, need_ = 0;
