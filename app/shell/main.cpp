@@ -9,10 +9,11 @@
 // the exit code: the application's, 1 when the start sequence failed, 2
 // when an event could not run; when the server ends the login the process
 // ends at once, each script line left is reported, and the line says so
-// (and that an event could not run, if one could not). A wrong command line, a script that cannot be read or is
-// too long (see ScriptSource.h) or a wrong script line ends the program
-// with code 2 before anything starts; a transcript (or usage) that cannot
-// be written, with code 1. What went wrong is said on standard error.
+// (and that an event could not run, if one could not). A wrong command
+// line, a script that cannot be read or is too long (see ScriptSource.h)
+// or a wrong script line ends the program with code 2 before anything
+// starts; a transcript (or usage) that cannot be written, with code 1.
+// What went wrong is said on standard error.
 #include <iostream>
 #include <memory>
 #include <string>
