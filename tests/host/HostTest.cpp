@@ -253,13 +253,14 @@ class ThrowingRunner : public IWebRunner, public IWebRedirect {
 class InlineHost : public IWebServHost {
  public:
   CWorkerPool &Workers() override { return workers; }
-  void Complete(const boost::shared_ptr<CWebServ> &serv) override {
-    completions.Post([this, serv] {
+  std::function<void()> MakeCompletion(const boost::shared_ptr<CWebServ> &serv) override {
+    return [this, serv] {
       serv->Notify();
       WebServError e;
       if (serv->GetServError(e).code != 0) ++errors;
-    });
+    };
   }
+  void Complete(std::function<void()> completion) override { completions.Post(std::move(completion)); }
   // Workers go first: they post completions.
   CWorkerPool completions{1};
   CWorkerPool workers{1};
