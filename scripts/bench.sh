@@ -3,10 +3,12 @@
 # independent test server on a free port.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/build-jobs.sh
+parallel=$(build_jobs)
 scripts/setup.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target kv_bench_wire kv_bench_runner kv_bench_catalogue kv_bench_managers kv_bench_stack kv_bench_reference \
+cmake --build "$build" -j"$parallel" --target kv_bench_wire kv_bench_runner kv_bench_catalogue kv_bench_managers kv_bench_stack kv_bench_reference \
   kv_bench_hostile KvWebService
 state=$(mktemp -d)
 trap 'tests/peer/stop.sh "$state" || true; rm -rf "$state"' EXIT

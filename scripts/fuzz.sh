@@ -7,12 +7,14 @@
 # A longer run: FUZZ_SECONDS=3600 scripts/fuzz.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/build-jobs.sh
+parallel=$(build_jobs)
 scripts/setup.sh
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
 artifacts=${FUZZ_ARTIFACTS:-$build/artifacts}
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DKV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$parallel"
 mkdir -p "$artifacts"
 status=0
 for seeds in fuzz/corpus/*/; do

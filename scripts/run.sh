@@ -14,10 +14,12 @@ case $script in
 esac
 cd "$(dirname "$0")/.."
 script=${script:-$PWD/examples/demo.kvs}
+. scripts/build-jobs.sh
+parallel=$(build_jobs)
 scripts/setup.sh >&2
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
-cmake --build "$build" -j"$(nproc)" --target kestrova KvWebService >&2
+cmake --build "$build" -j"$parallel" --target kestrova KvWebService >&2
 state=$(mktemp -d)
 trap 'tests/peer/stop.sh "$state" >/dev/null 2>&1 || true; rm -rf "$state"' EXIT
 tests/peer/start.sh "$state" >&2

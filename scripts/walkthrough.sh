@@ -3,10 +3,12 @@
 # on a free port and runs the managers' walk-through against it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/build-jobs.sh
+parallel=$(build_jobs)
 scripts/setup.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target kv_managers_demo KvWebService
+cmake --build "$build" -j"$parallel" --target kv_managers_demo KvWebService
 state=$(mktemp -d)
 trap 'tests/peer/stop.sh "$state" >/dev/null 2>&1 || true; rm -rf "$state"' EXIT
 tests/peer/start.sh "$state"

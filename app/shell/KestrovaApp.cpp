@@ -16,6 +16,7 @@
 #include "keel/KeelOutside.h"
 #include "keel/cmd/CmdMgr.h"
 #include "keel/config/VarConfigMgr.h"
+#include "keel/web/AppWebServiceMgr.h"
 #include "modula/Modula.h"
 #include "moxcommands/Login.h"
 #include "moxmanagers/MoxManagers.h"
@@ -116,6 +117,14 @@ std::string CKestrovaApp::MakeLoginText() const {
 }
 
 BOOL CKestrovaApp::InitInstance() {
+  try {
+    return StartSequence();
+  } catch (const std::bad_alloc &) {
+    return StartFailed(L"out of memory");
+  }
+}
+
+BOOL CKestrovaApp::StartSequence() {
   INITCOMMONCONTROLSEX controls;
   controls.dwSize = sizeof(controls);
   controls.dwICC = ICC_WIN95_CLASSES;
@@ -162,6 +171,10 @@ BOOL CKestrovaApp::InitInstance() {
   // without them.
   if (!CallOutside([this] { m_pFramework->InitLoginInstance(L"config/System/resources.cfg"); }, why))
     return StartFailed(L"the login framework could not be set up: " + why);
+  // A web-service host without its threads runs no request.
+  auto *host = GetManagerAs<KEEL::WEB::CAppWebServiceMgr>(m_pFramework->GetCoreData(), L"AppWebServiceMgr");
+  if (host && host->ThreadsFailed())
+    return StartFailed(L"the login framework could not be set up: " + WRENCH::UTF8ToUnicode(host->GetLoadError()));
 
   // Single-instance handling and the launcher's synchronisation are the
   // object's own; the start does not depend on them.
@@ -224,8 +237,12 @@ BOOL CKestrovaApp::InitInstance() {
 }
 
 BOOL CKestrovaApp::StartFailed(const std::wstring &why) {
-  m_strStartFailure = why;
-  WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR, (L"the start failed: " + why).c_str());
+  try {
+    m_strStartFailure = why;
+    WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR, (L"the start failed: " + why).c_str());
+  } catch (const std::bad_alloc &) {
+    // Said without its reason.
+  }
   return FALSE;
 }
 

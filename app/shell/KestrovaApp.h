@@ -22,7 +22,8 @@ class CKestrovaApp : public CBCGPWinApp {
   CKestrovaApp();
   ~CKestrovaApp() override;
 
-  /// The start sequence; FALSE ends the program.
+  /// The start sequence; FALSE ends the program (also when memory for it
+  /// cannot be had).
   BOOL InitInstance() override;
   /// The shut-down sequence; the exit code.
   int ExitInstance() override;
@@ -59,6 +60,8 @@ class CKestrovaApp : public CBCGPWinApp {
   std::string m_strSynFileName;
 
  private:
+  // InitInstance's steps.
+  BOOL StartSequence();
   // Ends the start: `why` is kept and logged; FALSE.
   BOOL StartFailed(const std::wstring &why);
   void ShowStartupTip();

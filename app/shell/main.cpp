@@ -14,8 +14,10 @@
 // or a wrong script line ends the program with code 2 before anything
 // starts; a transcript (or usage) that cannot be written, with code 1.
 // What went wrong is said on standard error.
+#include <cstdio>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -72,7 +74,7 @@ class CKestrovaProgram : public CKestrovaApp {
     KEEL::FRAME::IKeelData *data = m_pFramework ? m_pFramework->GetCoreData() : nullptr;
     auto *host = KEEL::FRAME::GetManagerAs<KEEL::WEB::CAppWebServiceMgr>(data, L"AppWebServiceMgr");
     const std::string load = host ? host->GetLoadError() : std::string();
-    if (!load.empty())
+    if (!load.empty() && !host->ThreadsFailed())
       std::cerr << "kestrova: " << KVUI::EscapeText(load, kShownChars) << "; every web-service call fails\n";
     if (started) return;
     const std::wstring why = GetStartFailure().empty() ? L"no reason was given" : GetStartFailure();
@@ -90,6 +92,15 @@ int Finish(KVSHELL::CTranscript &transcript, int code, const std::string &why) {
   const std::string failure = transcript.Failure();
   if (failure.empty()) return code;
   std::cerr << "kestrova: the transcript cannot be written: " << failure << "\n";
+  return 1;
+}
+
+// The last line after memory ran out; 1.
+int OutOfMemoryFinish(KVSHELL::CTranscript &transcript) {
+  try {
+    Finish(transcript, 1, "");
+  } catch (const std::bad_alloc &) {
+  }
   return 1;
 }
 
@@ -162,7 +173,14 @@ int main(int argc, char **argv) {
   std::vector<char *> args{argv[0]};
   if (!options.appArgs.empty()) args.push_back(endOfFlags);
   for (std::string &arg : options.appArgs) args.push_back(&arg[0]);
-  int code = KVUI::AfxWinMain(int(args.size()), args.data());
+  int code;
+  try {
+    code = KVUI::AfxWinMain(int(args.size()), args.data());
+  } catch (const std::bad_alloc &) {
+    // Where no step could take it as its own failure.
+    std::fputs("kestrova: out of memory; the program ends\n", stderr);
+    return OutOfMemoryFinish(transcript);
+  }
   if (!theApp.started && code == 0) code = 1;
   if (theApp.script->Failures() && code == 0) code = 2;
   return Finish(transcript, code, "");

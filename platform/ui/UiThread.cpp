@@ -4,12 +4,12 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <mutex>
 #include <thread>
 
 #include "ui/App.h"
 #include "ui/Wnd.h"
+#include "wrench/ReusingQueue.h"
 
 namespace KVUI {
 namespace {
@@ -22,7 +22,8 @@ struct Item {
 struct Queue {
   std::mutex lock;
   std::condition_variable ready;
-  std::deque<Item> items;
+  // A completion handed on by a thread without memory still finds a node.
+  WRENCH::CReusingQueue<Item> items;
   bool quit = false;
   int exitCode = 0;
 };
@@ -102,7 +103,7 @@ bool PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Queue &q = queue();
   {
     std::lock_guard<std::mutex> g(q.lock);
-    q.items.push_back(std::move(item));
+    q.items.Push(std::move(item));
   }
   q.ready.notify_all();
   return true;
@@ -115,7 +116,7 @@ void PostTask(std::function<void()> task) {
   Queue &q = queue();
   {
     std::lock_guard<std::mutex> g(q.lock);
-    q.items.push_back(std::move(item));
+    q.items.Push(std::move(item));
   }
   q.ready.notify_all();
 }
@@ -148,11 +149,10 @@ bool PumpOne(std::chrono::milliseconds wait) {
   {
     Queue &q = queue();
     std::unique_lock<std::mutex> g(q.lock);
-    if (q.items.empty() && wait.count() > 0)
-      q.ready.wait_for(g, wait, [&] { return !q.items.empty() || q.quit; });
-    if (q.items.empty()) return false;
-    item = std::move(q.items.front());
-    q.items.pop_front();
+    if (q.items.Empty() && wait.count() > 0)
+      q.ready.wait_for(g, wait, [&] { return !q.items.Empty() || q.quit; });
+    if (q.items.Empty()) return false;
+    item = q.items.Pop();
   }
   HandlerScope scope;
   Deliver(item);
@@ -177,21 +177,21 @@ int RunMessageLoop() {
     while (PumpOne()) {
     }
     std::unique_lock<std::mutex> g(q.lock);
-    if (q.items.empty() && q.quit) return q.exitCode;
-    q.ready.wait(g, [&] { return !q.items.empty() || q.quit; });
+    if (q.items.Empty() && q.quit) return q.exitCode;
+    q.ready.wait(g, [&] { return !q.items.Empty() || q.quit; });
   }
 }
 
 size_t QueuedCount() {
   Queue &q = queue();
   std::lock_guard<std::mutex> g(q.lock);
-  return q.items.size();
+  return q.items.Size();
 }
 
 void ResetQueue() {
   Queue &q = queue();
   std::lock_guard<std::mutex> g(q.lock);
-  q.items.clear();
+  q.items.Clear();
   q.quit = false;
   q.exitCode = 0;
 }

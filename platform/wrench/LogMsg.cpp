@@ -94,13 +94,17 @@ class LogFile {
 
     std::lock_guard<std::mutex> lock(mutex_);
     const bool wasEmpty = pending_.empty();
+    // Room first, so that an entry is whole or not there at all.
+    pending_.reserve(pending_.size() + std::strlen(stamp) + text.size() + 1);
     pending_ += stamp;
     pending_ += text;
     pending_ += '\n';
     if (level < LV_TRACE || pending_.size() >= kTraceBytes || forked_) {
       WritePending();
     } else if (wasEmpty) {
-      if (!flusher_) flusher_ = new std::thread([this] { FlushLoop(); });
+      // Without a flusher (no thread can be started now) the entries are
+      // written at once; a later entry tries again.
+      if (!flusher_ && !StartFlusher()) WritePending();
       wake_.notify_one();
     }
   }
@@ -143,6 +147,17 @@ class LogFile {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     Close();
+  }
+
+  // Called with mutex_ held.
+  bool StartFlusher() {
+    try {
+      flusher_ = new std::thread([this] { FlushLoop(); });
+      return true;
+    } catch (const std::system_error &) {
+    } catch (const std::bad_alloc &) {
+    }
+    return false;
   }
 
   void FlushLoop() {
@@ -216,8 +231,12 @@ void CLogMsg::LogMsg(loglv level, const wchar_t *text) {
   // Most entries are one short plain line, taken as they stand.
   const wchar_t *end = text;
   while (*end && !BreaksLine(static_cast<char32_t>(*end)) && static_cast<size_t>(end - text) < kMaxLoggedChars) ++end;
-  const std::wstring line = *end ? OneLine(text) : std::wstring(text, end);
-  LogFile::Instance().Write(static_cast<int>(level), ConvertGBKToUtf8(line));
+  try {
+    const std::wstring line = *end ? OneLine(text) : std::wstring(text, end);
+    LogFile::Instance().Write(static_cast<int>(level), ConvertGBKToUtf8(line));
+  } catch (const std::bad_alloc &) {
+    // No memory for the entry: it is dropped, and the caller goes on.
+  }
 }
 
 void CLogMsg::SetInstallRoot(const std::string &dir) { LogFile::Instance().SetRoot(dir); }

@@ -7,7 +7,9 @@
 // as escapes ("\r", "\n", "\t", "\x1b", "\u0085", ...), and a text longer
 // than kMaxLoggedChars is cut there and says how long it was. A log file
 // that cannot be opened is named with the reason on standard error, once
-// for a root; its entries are dropped.
+// for a root; its entries are dropped, as is an entry for which there is no
+// memory. Without a thread to write trace entries later (none can be
+// started) they are written at once.
 #pragma once
 
 #include <string>

@@ -544,8 +544,12 @@ const char *ReplyTextFilter::Sequence(const char *p, const char *end) {
   size_t have = 1;
   for (; need && have <= need; ++have) {
     if (p + have == end) {
-      // The piece ends inside the sequence: it waits for the next piece.
-      Commit(p);
+      // The piece ends inside the sequence: it waits for the next piece
+      // (inside a reference, with the reference).
+      if (state_ == State::kReference)
+        HoldReference(p);
+      else
+        Commit(p);
       keep_ = end;
       std::memcpy(sequence_, p, have);
       have_ = have;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <string>
 #include <vector>
@@ -234,9 +235,10 @@ TEST(WebHost, StopRunsWhatWasPostedAndRefusesLaterPosts) {
   EXPECT_EQ(ran, 2);
 }
 
-// A runner whose run throws.
+// A runner whose run throws: a runtime error, or out of memory.
 class ThrowingRunner : public IWebRunner, public IWebRedirect {
  public:
+  explicit ThrowingRunner(bool outOfMemory = false) : outOfMemory_(outOfMemory) {}
   void SetServTag(const std::wstring &) override {}
   std::wstring GetServTag() override { return L""; }
   std::wstring GetServName() override { return L"Test_throw"; }
@@ -245,7 +247,10 @@ class ThrowingRunner : public IWebRunner, public IWebRedirect {
   void SetServPath(const std::wstring &) override {}
   IInput *GetInput() override { return nullptr; }
   IOutput *GetOutput() override { return nullptr; }
-  bool RunServ() override { throw std::runtime_error("boom"); }
+  bool RunServ() override {
+    if (outOfMemory_) throw std::bad_alloc();
+    throw std::runtime_error("boom");
+  }
   WebServError &GetServError(WebServError &out) override { return out; }
   bool IsSupportMultiThread() override { return false; }
   IWebRunner *Clone() override { return nullptr; }
@@ -255,18 +260,22 @@ class ThrowingRunner : public IWebRunner, public IWebRedirect {
   void SetServSession(IWebSession *) override {}
   IWebSession *GetServSession() override { return nullptr; }
   void SetRedirectUrl(const std::string &) override {}
+
+ private:
+  const bool outOfMemory_;
 };
 
 class InlineHost : public IWebServHost {
  public:
   CWorkerPool &Workers() override { return workers; }
-  void Complete(const boost::shared_ptr<CWebServ> &serv) override {
-    completions.Post([this, serv] {
+  std::function<void()> MakeCompletion(const boost::shared_ptr<CWebServ> &serv) override {
+    return [this, serv] {
       serv->Notify();
       WebServError e;
       if (serv->GetServError(e).code != 0) ++errors;
-    });
+    };
   }
+  void Complete(std::function<void()> completion) override { completions.Post(std::move(completion)); }
   // Workers go first: they post completions.
   CWorkerPool completions{1};
   CWorkerPool workers{1};
@@ -279,22 +288,27 @@ class CountingObserver : public IWSObserver {
   std::atomic<int> calls{0};
 };
 
+// Out of memory, the record says so with a text made before the run.
 TEST(WebHost, ARunThatThrowsCompletesAsAFailure) {
-  CountingObserver observer;
-  {
-    InlineHost host;
-    auto serv = boost::shared_ptr<CWebServ>(new CWebServ(std::make_unique<ThrowingRunner>(), host));
-    serv->SetObserver(&observer, 5);
-    serv->Start();
-    serv->Start();  // a second start does nothing
-    serv->Wait();
-    EXPECT_TRUE(serv->IsFinished());
-    WebServError e;
-    serv->GetServError(e);
-    EXPECT_EQ(e.code, -1);
-    EXPECT_NE(e.faultMessage.find(L"boom"), std::wstring::npos);
-  }  // the host's threads finish their work before they go
-  EXPECT_EQ(observer.calls, 1);
+  for (const bool outOfMemory : {false, true}) {
+    SCOPED_TRACE(outOfMemory ? "out of memory" : "runtime error");
+    CountingObserver observer;
+    {
+      InlineHost host;
+      auto serv = boost::shared_ptr<CWebServ>(new CWebServ(std::make_unique<ThrowingRunner>(outOfMemory), host));
+      serv->SetObserver(&observer, 5);
+      serv->Start();
+      serv->Start();  // a second start does nothing
+      serv->Wait();
+      EXPECT_TRUE(serv->IsFinished());
+      WebServError e;
+      serv->GetServError(e);
+      EXPECT_EQ(e.code, -1);
+      EXPECT_EQ(e.faultMessage, outOfMemory ? L"Web-service request failed: out of memory"
+                                            : L"Web-service request failed: boom");
+    }  // the host's threads finish their work before they go
+    EXPECT_EQ(observer.calls, 1);
+  }
 }
 
 // The registry's shut-down step ends the host's threads: a request started

@@ -53,9 +53,11 @@ class InstallRootTest : public ::testing::Test {
   }
 
   // Runs `program` with an empty script; KV_INSTALL_ROOT is `root`, or
-  // unset when empty. Keeps standard output and error.
+  // unset when empty. Keeps standard output and error. The libraries are
+  // those beside the built program, also for a copy of it elsewhere.
   int Run(const fs::path &program, const std::string &root) {
-    const std::string env = root.empty() ? "env -u KV_INSTALL_ROOT" : "env KV_INSTALL_ROOT='" + root + "'";
+    const std::string env = (root.empty() ? "env -u KV_INSTALL_ROOT" : "env KV_INSTALL_ROOT='" + root + "'") +
+                            " LD_LIBRARY_PATH='" + fs::path(KV_PROGRAM).parent_path().string() + "'";
     const std::string command = env + " KV_WEBSERVICE_LIBRARY='" KV_WEBSERVICE_LIBRARY "' '" + program.string() +
                                 "' --script /dev/null </dev/null >'" + (dir / "out").string() + "' 2>'" +
                                 (dir / "err").string() + "'";

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "AttachmentPackage.h"
 #include "LoopbackServer.h"
 #include "Proxies.h"
 #include "WireTestUtil.h"
@@ -251,6 +252,57 @@ TEST(ReplyText, BinaryAttachmentsPassUnchanged) {
     ASSERT_NE(response.return_[0]->picFile, nullptr);
     const xsd__base64Binary &pic = *response.return_[0]->picFile;
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(pic.__ptr), pic.__size), attachment);
+  }
+}
+
+// A getListDevicePicFile reply packaged as `packaging` whose envelope,
+// declared ISO-8859-1 text when `latin`, holds a device `id` and its
+// picture as an attachment.
+std::string PictureReply(Packaging packaging, bool latin, const std::string &id, const Attachment &picture) {
+  const std::string body = std::string("<ns:getListDevicePicFileResponse xmlns:ns=\"") + kv::wire::kPathwalkAreaUri +
+                           "\"><return><deviceId>" + id + "</deviceId>" +
+                           BlockElement(packaging, "picFile", picture.id) +
+                           "</return></ns:getListDevicePicFileResponse>";
+  const std::string declaration = latin ? "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" : "";
+  if (packaging == Packaging::kDime) {
+    const std::string message =
+        package_detail::DimeRecord(0x04, "", "http://schemas.xmlsoap.org/soap/envelope/",
+                                   declaration + package_detail::Envelope(body)) +
+        package_detail::DimeRecord(0x02, picture.id, "application/octet-stream", picture.bytes);
+    return LoopbackServer::Http(200, message, "", "application/dime");
+  }
+  std::string reply = PackagedReply(packaging, body, {picture});
+  const std::string type = reply.substr(reply.find("Content-Type: ") + 14);
+  const size_t head = reply.find("\r\n\r\n") + 4;
+  std::string message = reply.substr(head);
+  message.insert(message.find("<SOAP-ENV:Envelope"), declaration);
+  return LoopbackServer::Http(200, message, "", type.substr(0, type.find("\r\n")));
+}
+
+// Long references and ISO-8859-1 text change the length of the text the
+// runtime reads: attachments after it come as they were sent.
+TEST(ReplyText, RewrittenTextKeepsAttachmentsWhole) {
+  const Attachment picture{"pic1", std::string("\x89PNG\0", 5) + "\xE9&#x0001F600;\xC3("};
+  for (const Packaging packaging : {Packaging::kMtom, Packaging::kMime, Packaging::kDime}) {
+    for (const bool latin : {false, true}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(packaging)) + (latin ? ", ISO-8859-1" : ", UTF-8"));
+      const std::string raw = latin ? "\xE9" : "\xC3\xA9";
+      LoopbackServer server;
+      server.Reply(PictureReply(packaging, latin, raw + "&#x0001F600;&#0000060;" + raw, picture));
+      VXBeingExtractedDeviceWebServiceSoapBindingProxy proxy(SOAP_ENC_MTOM);  // as the runner makes it
+      UseUtf8(proxy);
+      const std::string url = server.Url("/RUVU/x");
+      proxy.soap_endpoint = url.c_str();
+      DEVICE__getListDevicePicFile request;
+      DEVICE__getListDevicePicFileResponse response;
+      ASSERT_EQ(proxy.getListDevicePicFile(&request, &response), SOAP_OK) << proxy.soap_fault_string();
+      ASSERT_EQ(response.return_.size(), 1u);
+      ASSERT_NE(response.return_[0]->deviceId, nullptr);
+      EXPECT_EQ(*response.return_[0]->deviceId, "é\xF0\x9F\x98\x80<é");
+      ASSERT_NE(response.return_[0]->picFile, nullptr);
+      const xsd__base64Binary &pic = *response.return_[0]->picFile;
+      EXPECT_EQ(std::string(reinterpret_cast<const char *>(pic.__ptr), pic.__size), picture.bytes);
+    }
   }
 }
 

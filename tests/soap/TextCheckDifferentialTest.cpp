@@ -69,6 +69,7 @@ std::vector<std::pair<std::string, std::string>> Documents() {
       {"latin-1 declared beyond the bytes read",
        "<?xml version=\"1.0\"                                   encoding=\"ISO-8859-1\"?><r>\xC3\xA9</r>"},
       {"latin-1 declared inside the root", "<r><?xml version='1.0' encoding='ISO-8859-1'?>\xE9</r>"},
+      {"a multi-byte character inside a reference", doc("<r a=\"&#x0\xDF" "01F600;\">&#x1\xC3\xA9;</r>")},
   };
 }
 

@@ -5,7 +5,10 @@
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include <cerrno>
 #include <list>
+#include <new>
+#include <system_error>
 
 namespace KEEL::WEB {
 namespace {
@@ -78,6 +81,15 @@ bool CAppWebServiceMgr::LoadRunners(const WebHostConfig &config, std::string &er
     error = std::string("making the web-service runners failed: ") + e.what();
     return false;
   }
+  // Without its threads the host runs nothing: then it knows no operation.
+  const std::string threads = StartThreads(config);
+  if (!threads.empty()) {
+    for (IWebRunner *r : runners) delete r;
+    threadsFailed_ = true;
+    error = "the web-service host's threads cannot be started: " + threads;
+    return false;
+  }
+  threadsFailed_ = false;
   config_ = config;
   KeepFreedHeapMemory();
   session_.SetDefaultServAddr(config.servAddr);
@@ -87,9 +99,31 @@ bool CAppWebServiceMgr::LoadRunners(const WebHostConfig &config, std::string &er
     runner->SetServSession(&session_);
     runners_[name] = std::move(runner);
   }
-  workers_.reset(new CWorkerPool(config.workers, config.maxQueued > 0 ? config.maxQueued : 0));
-  if (!config.dispatcher) completions_.reset(new CWorkerPool(1));
   return true;
+}
+
+std::string CAppWebServiceMgr::StartThreads(const WebHostConfig &config) {
+  std::string failure;
+  try {
+    workers_.reset(new CWorkerPool(config.workers, config.maxQueued > 0 ? config.maxQueued : 0));
+    failure = workers_->Failure();
+    if (failure.empty() && !config.dispatcher) {
+      completions_.reset(new CWorkerPool(1));
+      failure = completions_->Failure();
+    }
+  } catch (const std::bad_alloc &) {
+    failure = std::generic_category().message(ENOMEM);
+  }
+  if (!failure.empty()) {
+    workers_.reset();
+    completions_.reset();
+  }
+  return failure;
+}
+
+bool CAppWebServiceMgr::ThreadsFailed() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return threadsFailed_;
 }
 
 void CAppWebServiceMgr::ReleaseObject() {
@@ -165,17 +199,20 @@ void CAppWebServiceMgr::ErrorReport::Report(IWebServ *failed) {
 
 void CAppWebServiceMgr::SetWebErrorObserver(IWebErrorObserver *observer) { errors_->Set(observer); }
 
-void CAppWebServiceMgr::Complete(const boost::shared_ptr<CWebServ> &serv) {
+std::function<void()> CAppWebServiceMgr::MakeCompletion(const boost::shared_ptr<CWebServ> &serv) {
   std::shared_ptr<ErrorReport> errors = errors_;
-  std::function<void()> task = [serv, errors] {
+  return [serv, errors] {
     serv->Notify();
     WebServError error;
     if (serv->GetServError(error).code != 0) errors->Report(serv.get());
   };
+}
+
+void CAppWebServiceMgr::Complete(std::function<void()> completion) {
   if (config_.dispatcher)
-    config_.dispatcher(std::move(task));
+    config_.dispatcher(std::move(completion));
   else
-    completions_->Post(std::move(task));  // refused once the host has stopped
+    completions_->Post(std::move(completion));  // refused once the host has stopped
 }
 
 }  // namespace KEEL::WEB

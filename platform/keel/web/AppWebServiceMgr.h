@@ -84,13 +84,16 @@ class CAppWebServiceMgr : public KEEL::FRAME::CMgrObject, public IWebMgr, privat
   CAppWebServiceMgr &operator=(const CAppWebServiceMgr &) = delete;
 
   /// Loads the runners and starts the threads. False, with `error` saying
-  /// why, when the library or its export is missing or already loaded.
+  /// why, when the library or its export is missing or already loaded, or
+  /// when a thread cannot be started (then the host knows no operation).
   /// Sets the process's heap to keep up to 64 MB of freed memory per heap
   /// mapped, so that large replies are not faulted in again on every call.
   bool Load(const WebHostConfig &config, std::string &error);
   /// Why the last Load failed ("" after a successful one or none): the
   /// cause of every GetWebServ that finds no operation then.
   std::string GetLoadError();
+  /// True when the last Load failed because a thread could not be started.
+  bool ThreadsFailed();
   /// The service path of one service ("ClashRule", ...) for runners
   /// handed out from now on.
   void SetServicePath(const std::wstring &service, const std::wstring &path);
@@ -121,14 +124,19 @@ class CAppWebServiceMgr : public KEEL::FRAME::CMgrObject, public IWebMgr, privat
 
   // Load's work, with mutex_ held.
   bool LoadRunners(const WebHostConfig &config, std::string &error);
+  // Starts the workers and, without a dispatcher, the completion thread;
+  // why they cannot all be started, or "".
+  std::string StartThreads(const WebHostConfig &config);
   CWorkerPool &Workers() override { return *workers_; }
-  void Complete(const boost::shared_ptr<CWebServ> &serv) override;
+  std::function<void()> MakeCompletion(const boost::shared_ptr<CWebServ> &serv) override;
+  void Complete(std::function<void()> completion) override;
 
   CWebSession session_;
   WebHostConfig config_;
   std::mutex mutex_;
   std::map<std::wstring, std::unique_ptr<IWebRunner>> runners_;
   std::string loadError_;
+  bool threadsFailed_ = false;
   std::map<std::wstring, std::wstring> servicePaths_;
   std::shared_ptr<ErrorReport> errors_;
   std::unique_ptr<CWorkerPool> workers_;

@@ -1,6 +1,7 @@
 #include "keel/web/WebServ.h"
 
 #include <exception>
+#include <new>
 
 #include "keel/web/IWebSession.h"
 #include "keel/web/WorkerPool.h"
@@ -45,6 +46,7 @@ void CWebServ::Start() {
   {
     std::lock_guard<std::mutex> lock(stateMutex_);
     if (started_) return;
+    Prepare();
     started_ = true;
   }
   boost::shared_ptr<CWebServ> self = shared_from_this();
@@ -66,7 +68,13 @@ void CWebServ::RefuseStopped() {
     error_.faultMessage = L"Web-service request not run: the web-service host has stopped";
   }
   finishedCv_.notify_all();
-  host_.Complete(shared_from_this());
+  host_.Complete(std::move(completion_));
+}
+
+// The completion holds this request until it has been handed on.
+void CWebServ::Prepare() {
+  completion_ = host_.MakeCompletion(shared_from_this());
+  outOfMemory_ = L"Web-service request failed: out of memory";
 }
 
 // A waiting caller runs a request that no worker has taken yet on its own
@@ -92,6 +100,7 @@ void CWebServ::RunHere() {
       Wait();
       return;
     }
+    Prepare();
     started_ = claimed_ = true;
   }
   Run(false);
@@ -107,14 +116,22 @@ bool CWebServ::Claim() {
 void CWebServ::Run(bool notify) {
   WebServError error;
   try {
-    RunFollowingRedirects();
-    runner_->GetServError(error);
-  } catch (const std::exception &e) {
-    error.code = -1;
-    error.faultMessage = L"Web-service request failed: " + WRENCH::AnsiToUnicode(e.what());
-  } catch (...) {
-    error.code = -1;
-    error.faultMessage = L"Web-service request failed";
+    try {
+      RunFollowingRedirects();
+      runner_->GetServError(error);
+    } catch (const std::bad_alloc &) {
+      throw;
+    } catch (const std::exception &e) {
+      error = WebServError();
+      error.faultMessage = L"Web-service request failed: " + WRENCH::AnsiToUnicode(e.what());
+    } catch (...) {
+      error = WebServError();
+      error.faultMessage = L"Web-service request failed";
+    }
+  } catch (const std::bad_alloc &) {
+    // Memory is short: the text was made before the run.
+    error = WebServError();
+    error.faultMessage = std::move(outOfMemory_);
   }
   // The runner's record keeps the fault of a redirect it answered before;
   // a request that succeeded in the end reports no fault.
@@ -122,13 +139,22 @@ void CWebServ::Run(bool notify) {
     error = WebServError();
     error.code = 0;
   }
+  const int code = error.code;
   {
     std::lock_guard<std::mutex> lock(stateMutex_);
-    error_ = error;
+    error_ = std::move(error);
     finished_ = true;
   }
   finishedCv_.notify_all();
-  if (notify || error.code != 0) host_.Complete(shared_from_this());
+  // The last use of this object: the completion may hold its last reference.
+  std::function<void()> completion = std::move(completion_);
+  if (!notify && code == 0) return;
+  try {
+    host_.Complete(std::move(completion));
+  } catch (const std::bad_alloc &) {
+    // Nothing to hand it on with: the request has ended for those who wait
+    // for it, but its observer is not told.
+  }
 }
 
 // A redirect is followed only to the same server, at most twice, so the

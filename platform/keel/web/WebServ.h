@@ -5,12 +5,15 @@
 // caller's thread without posting it. When the run has ended the host hands
 // the completion to its dispatcher, which tells the observer (Notify) and
 // then, for a failed request, the host's web-error observer; after RunHere
-// only a failed request is handed on.
+// only a failed request is handed on. The completion is made when the
+// request starts, so that a run that finds no memory (its error record
+// says so) still hands it on.
 #pragma once
 
 #include <boost/enable_shared_from_this.hpp>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -26,9 +29,11 @@ class CWebServ;
 class IWebServHost {
  public:
   virtual CWorkerPool &Workers() = 0;
-  /// Hands on the completion of `serv`, whose run has ended: its Notify,
-  /// then the web error of a failed request.
-  virtual void Complete(const boost::shared_ptr<CWebServ> &serv) = 0;
+  /// The completion of `serv`: its Notify, then the web error of a failed
+  /// request.
+  virtual std::function<void()> MakeCompletion(const boost::shared_ptr<CWebServ> &serv) = 0;
+  /// Hands on a completion from MakeCompletion once its run has ended.
+  virtual void Complete(std::function<void()> completion) = 0;
 
  protected:
   ~IWebServHost() = default;
@@ -53,6 +58,9 @@ class CWebServ : public IWebServ, public IWebServRunHere, public boost::enable_s
   void Notify();
 
  private:
+  /// Makes what a run needs to end without memory: its completion and
+  /// the text of that error. Called with stateMutex_ held.
+  void Prepare();
   /// Whether this thread takes the run; true once only.
   bool Claim();
   /// Finishes a request the host's workers refused as a failure.
@@ -72,6 +80,9 @@ class CWebServ : public IWebServ, public IWebServRunHere, public boost::enable_s
   bool claimed_ = false;  // a worker or the waiting thread runs it
   bool finished_ = false;
   WebServError error_;
+  // Made before the run (Prepare), taken when it ends.
+  std::function<void()> completion_;
+  std::wstring outOfMemory_;
 
   // Held while the observer is called, so that SetObserver waits for a
   // notification in progress.
