@@ -54,12 +54,68 @@ std::string DimeChunkedPicture(const std::vector<size_t> &chunks) {
                           "p", chunks);
 }
 
+// A listDevice reply whose picture is the DIME record "p" and whose
+// envelope comes in two chunks: its first 100 bytes, then the rest (a
+// multiple of four bytes long, so without padding) under a head that
+// declares `id` and `type`. Then `between` and the records `after`.
+std::string ChunkedEnvelope(const std::string &between, const std::string &after, const std::string &id = "",
+                            const std::string &type = "") {
+  std::string envelope = package_detail::Envelope("<DEVICE:listDeviceResponse" + kDeviceNs + "><return>" +
+                                                  BlockElement(Packaging::kDime, "picFile", "p") +
+                                                  "</return></DEVICE:listDeviceResponse>");
+  while ((envelope.size() - 100) % 4) envelope.insert(envelope.find("<SOAP-ENV:Body>"), " ");
+  std::string rest = package_detail::DimeRecord(0, id, type, envelope.substr(100));
+  rest[1] = 0;  // the type of the record before
+  return LoopbackServer::Http(200,
+                              package_detail::DimeRecord(0x05, "", "http://schemas.xmlsoap.org/soap/envelope/",
+                                                         envelope.substr(0, 100)) +
+                                  rest + between + after,
+                              "", "application/dime");
+}
+
+// The DIME record "p" with `bytes`, the last of the message; its head
+// declares `declared` bytes (its length when 0).
+std::string LastRecord(const std::string &bytes, uint32_t declared = 0) {
+  std::string record = package_detail::DimeRecord(0x02, "p", "", bytes);
+  if (declared)
+    for (int k = 0; k < 4; ++k) record[8 + k] = static_cast<char>(declared >> (24 - 8 * k));
+  return record;
+}
+
+// `count` records, each of 8 bytes, the last with the message-end flag.
+std::string ManyRecords(size_t count) {
+  std::string records;
+  for (size_t i = 0; i < count; ++i)
+    records += package_detail::DimeRecord(i + 1 == count ? 0x02 : 0, "p", "", "12345678");
+  return records;
+}
+
+// The same records after a standard envelope record.
+std::string DimeRecords(const std::string &records) {
+  return LoopbackServer::Http(
+      200,
+      package_detail::DimeRecord(0x04, "", "http://schemas.xmlsoap.org/soap/envelope/",
+                                 package_detail::Envelope("<DEVICE:listDeviceResponse" + kDeviceNs + "><return>" +
+                                                          BlockElement(Packaging::kDime, "picFile", "p") +
+                                                          "</return></DEVICE:listDeviceResponse>")) +
+          records,
+      "", "application/dime");
+}
+
 struct Case {
   const char *name;
   bool device;
   std::string reply;
   int expected;
+  const char *why = "limit";  // in the fault of a refused reply
 };
+
+// The fault's text and detail.
+std::string FaultText(kv::wire::KvProxyBase &proxy) {
+  std::string text = proxy.soap_fault_string() ? proxy.soap_fault_string() : "";
+  if (const char *detail = proxy.soap_fault_detail()) text += std::string(" | ") + detail;
+  return text;
+}
 
 int CallWithLimits(LoopbackServer &server, const Case &c, std::string &faultText) {
   std::string url = server.Url();
@@ -72,7 +128,7 @@ int CallWithLimits(LoopbackServer &server, const Case &c, std::string &faultText
     DEVICE__listDevice request;
     DEVICE__listDeviceResponse response;
     int rc = proxy.listDevice(&request, &response);
-    faultText = proxy.soap_fault_string() ? proxy.soap_fault_string() : "";
+    faultText = FaultText(proxy);
     return rc;
   }
   VXClashRuleWebServiceSoapBindingProxy proxy(SOAP_ENC_MTOM);
@@ -82,7 +138,7 @@ int CallWithLimits(LoopbackServer &server, const Case &c, std::string &faultText
   CLASHRULE__listClashRules request;
   CLASHRULE__listClashRulesResponse response;
   int rc = proxy.listClashRules(&request, &response);
-  faultText = proxy.soap_fault_string() ? proxy.soap_fault_string() : "";
+  faultText = FaultText(proxy);
   return rc;
 }
 
@@ -118,6 +174,24 @@ TEST(ReplyLimits, RepliesOverALimitFailWithinIt) {
        DimeChunkedPicture(std::vector<size_t>(kMaxValue / 900, 900)), SOAP_OK},
       // The runtime joins the chunks into one part, however many there are.
       {"one DIME record in 12,000 chunks", true, DimeChunkedPicture(std::vector<size_t>(12000, 16)), SOAP_OK},
+      // Records the runtime reads one byte after their place, past a byte
+      // 0x02 that DIME's layout reads as a head with the message-end flag.
+      {"an envelope in chunks, then 0x02 and a record of 300,000 bytes", true,
+       ChunkedEnvelope("\x02", LastRecord(std::string(300000, 'p'))), SOAP_SYNTAX_ERROR, "envelope"},
+      {"an envelope in chunks, then 0x02 and a record of 900,000 bytes", true,
+       ChunkedEnvelope("\x02", LastRecord(std::string(900000, 'p'))), SOAP_SYNTAX_ERROR, "envelope"},
+      {"an envelope in chunks, then 0x02 and 12,000 records", true, ChunkedEnvelope("\x02", ManyRecords(12000)),
+       SOAP_SYNTAX_ERROR, "envelope"},
+      {"an envelope in chunks, then 0x02 and a record declaring 0xFFFFFFF0 bytes", true,
+       ChunkedEnvelope("\x02", LastRecord("p", 0xFFFFFFF0u)), SOAP_SYNTAX_ERROR, "envelope"},
+      {"an envelope chunk that declares an id and a type", true,
+       ChunkedEnvelope("", LastRecord(std::string(300000, 'p')), "abcd", "efgh"), SOAP_SYNTAX_ERROR, "envelope"},
+      // The same records after a whole envelope: each held to the bounds
+      // as the runtime reads its head.
+      {"12,000 records", true, DimeRecords(ManyRecords(12000)), SOAP_SYNTAX_ERROR, "10000 attachment parts"},
+      {"9,999 records", true, DimeRecords(ManyRecords(9999)), SOAP_OK},
+      {"a record declaring 0xFFFFFFF0 bytes", true, DimeRecords(LastRecord("p", 0xFFFFFFF0u)), SOAP_LENGTH},
+      {"a record of 300,000 bytes", true, DimeRecords(LastRecord(std::string(300000, 'p'))), SOAP_LENGTH},
       {"gzip near the reply limit", false,
        LoopbackServer::Http(200, LoopbackServer::Gzip(Rules(std::string(1000, 'y'), 900)), "Content-Encoding: gzip\r\n"),
        SOAP_OK},
@@ -127,7 +201,7 @@ TEST(ReplyLimits, RepliesOverALimitFailWithinIt) {
     SCOPED_TRACE(c.name);
     std::string text;
     EXPECT_EQ(CallWithLimits(server, c, text), c.expected);
-    if (c.expected == SOAP_LENGTH) EXPECT_NE(text.find("limit"), std::string::npos) << text;
+    if (c.expected != SOAP_OK) EXPECT_NE(text.find(c.why), std::string::npos) << text;
   }
 }
 
