@@ -379,11 +379,12 @@ int KvProxyBase::BeginReply() {
 // From here on every byte the runtime receives passes the filter; the part
 // of the body already in the buffer is filtered now.
 int KvProxyBase::StartTextFilter() {
-  if ((mode & SOAP_IO) == SOAP_IO_CHUNK && bufferedBody_.Take(this)) return error;
-  textFilter_.Start((mode & SOAP_ENC_LATIN) != 0);
-  // The runtime reads on after a MIME part before the root was refused.
+  // The runtime reads on after a MIME part before the root was refused. A
+  // chunked envelope is refused before a chunked body is read on.
   if (parts_.Error()) return error = parts_.Error();
   if ((mode & SOAP_ENC_DIME) && !parts_.DimeEnvelope((dime.flags & SOAP_DIME_CF) != 0)) return error = parts_.Error();
+  if ((mode & SOAP_IO) == SOAP_IO_CHUNK && bufferedBody_.Take(this)) return error;
+  textFilter_.Start((mode & SOAP_ENC_LATIN) != 0);
   ffilterrecv = FilterText;
   size_t len = buflen - bufidx;
   if (FilterText(this, buf + bufidx, &len, sizeof(buf) - bufidx) != SOAP_OK) len = 0;

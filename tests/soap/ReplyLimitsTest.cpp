@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,22 @@ std::string DimeRecords(const std::string &records) {
       "", "application/dime");
 }
 
+// The same HTTP reply with its body in HTTP chunks of at most 1000 bytes.
+std::string HttpChunked(const std::string &reply) {
+  const size_t headEnd = reply.find("\r\n\r\n");
+  std::string head = reply.substr(0, headEnd + 2);
+  const size_t length = head.find("Content-Length:");
+  head.erase(length, head.find("\r\n", length) + 2 - length);
+  std::string out = head + "Transfer-Encoding: chunked\r\n\r\n";
+  char size[16];
+  for (size_t at = headEnd + 4; at < reply.size(); at += 1000) {
+    const std::string chunk = reply.substr(at, 1000);
+    std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+    out += size + chunk + "\r\n";
+  }
+  return out + "0\r\n\r\n";
+}
+
 struct Case {
   const char *name;
   bool device;
@@ -184,6 +201,8 @@ TEST(ReplyLimits, RepliesOverALimitFailWithinIt) {
        SOAP_SYNTAX_ERROR, "envelope"},
       {"an envelope in chunks, then 0x02 and a record declaring 0xFFFFFFF0 bytes", true,
        ChunkedEnvelope("\x02", LastRecord("p", 0xFFFFFFF0u)), SOAP_SYNTAX_ERROR, "envelope"},
+      {"the same in HTTP chunks", true, HttpChunked(ChunkedEnvelope("\x02", LastRecord(std::string(300000, 'p')))),
+       SOAP_SYNTAX_ERROR, "envelope"},
       {"an envelope chunk that declares an id and a type", true,
        ChunkedEnvelope("", LastRecord(std::string(300000, 'p')), "abcd", "efgh"), SOAP_SYNTAX_ERROR, "envelope"},
       // The same records after a whole envelope: each held to the bounds
@@ -192,6 +211,10 @@ TEST(ReplyLimits, RepliesOverALimitFailWithinIt) {
       {"9,999 records", true, DimeRecords(ManyRecords(9999)), SOAP_OK},
       {"a record declaring 0xFFFFFFF0 bytes", true, DimeRecords(LastRecord("p", 0xFFFFFFF0u)), SOAP_LENGTH},
       {"a record of 300,000 bytes", true, DimeRecords(LastRecord(std::string(300000, 'p'))), SOAP_LENGTH},
+      {"DIME chunks within the limit in HTTP chunks", true,
+       HttpChunked(DimeChunkedPicture(std::vector<size_t>(kMaxValue / 900, 900))), SOAP_OK},
+      {"DIME chunks over the limit in HTTP chunks", true,
+       HttpChunked(DimeChunkedPicture(std::vector<size_t>(kMaxValue / 900 + 1, 900))), SOAP_LENGTH},
       {"gzip near the reply limit", false,
        LoopbackServer::Http(200, LoopbackServer::Gzip(Rules(std::string(1000, 'y'), 900)), "Content-Encoding: gzip\r\n"),
        SOAP_OK},
