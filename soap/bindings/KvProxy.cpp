@@ -401,7 +401,12 @@ uint64_t KvProxyBase::MaxRecordData() const {
 void *KvProxyBase::OpenMimePart(struct soap *engine, void *, const char *, const char *, const char *,
                                 enum soap_mime_encoding) {
   auto *proxy = static_cast<KvProxyBase *>(engine);
-  proxy->references_.Take(engine, engine->mime.last);
+  struct soap_multipart *part = engine->mime.last;
+  proxy->references_.Take(engine, part);
+  // A part read before (the last one before a broken header that ended the
+  // search for the root) is opened again for the bytes after the envelope;
+  // without the hook the runtime keeps its data and drops those bytes.
+  if (part && part->ptr) return const_cast<char *>(part->ptr);
   if (!proxy->parts_.MimePart()) engine->error = proxy->parts_.Error();
   return nullptr;
 }

@@ -189,6 +189,37 @@ TEST(AttachmentReferences, RepliesReadAsTheRuntimeAloneReadsThem) {
   }
 }
 
+// Replies no package builder makes, each read as the runtime alone reads it.
+TEST(AttachmentReferences, OddPackagesReadAsTheRuntimeAloneReadsThem) {
+  const auto body = [](const std::string &refs) {
+    return package_detail::Envelope(PicturesBody(2, [&](size_t i) {
+      return "<picFile href=\"cid:" + std::string(1, refs[i]) + "\"/>";
+    }));
+  };
+  struct Case {
+    const char *name;
+    std::string reply;
+  };
+  const Case kCases[] = {
+      // The search for the root ends at a broken header after part "b"; the
+      // runtime opens "b" again for the bytes after the envelope.
+      {"a broken header after the parts before the root",
+       LoopbackServer::Http(200,
+                            "--B\r\nContent-ID: <a>\r\n\r\nfirst\r\n--B\r\nContent-ID: <b>\r\n\r\nsecond\r\n--B\r\r\n" +
+                                body("ba") + "\r\n--B\r\nContent-ID: <c>\r\n\r\nthird\r\n--B--\r\n",
+                            "", "multipart/related; boundary=\"B\"; type=\"text/xml\"; start=\"<root>\"")},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> ours, runtime;
+    const int rc = ReadPictures(c.reply, false, [&](const PictureResponse &r) { ours = Pictures(r); });
+    const int runtimeRc = ReadPictures(c.reply, true, [&](const PictureResponse &r) { runtime = Pictures(r); });
+    EXPECT_EQ(rc, runtimeRc);
+    EXPECT_EQ(ours, runtime);
+    EXPECT_EQ(ours.size(), 2u);
+  }
+}
+
 // As many parts as the parts bound admits: the root and a picture in each
 // other part, for as many devices.
 TEST(AttachmentReferences, TheLargestPackageIsReadWhole) {
