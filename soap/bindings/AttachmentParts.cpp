@@ -33,8 +33,9 @@ bool AttachmentParts::Record(uint64_t size) {
   return Hold();
 }
 
-bool AttachmentParts::Chunk(uint64_t size) {
+bool AttachmentParts::Chunk(uint64_t size, bool fields) {
   if (Error()) return false;
+  if (fields) ++parts_;
   value_ += size;
   return Hold();
 }

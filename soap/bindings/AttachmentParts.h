@@ -7,7 +7,11 @@
 // runtime's hooks, once it has read its head and before it allocates room
 // for its data. So the bounds hold wherever the runtime finds the parts,
 // those before a MIME package's root among them. A DIME record sent in
-// chunks is one part and one value, the sum of its chunks. An envelope sent
+// chunks is one part and one value, the sum of its chunks; a chunk after
+// the first that declares options, an id or a type (which the runtime keeps
+// in memory of their own, and then ignores) counts as a part too, so that
+// no chunking makes a reply cost more than a small multiple of its size.
+// An envelope sent
 // in DIME chunks is refused at its first head: the runtime reads the heads
 // after it out of step with DIME's layout (and fails on every standard
 // one).
@@ -37,9 +41,10 @@ class AttachmentParts {
   /// A DIME record whose head declares `size` bytes of data (its first
   /// chunk's, when chunked); false once the reply was refused.
   bool Record(uint64_t size);
-  /// A chunk after a record's first, declaring `size` bytes; false once
-  /// the reply was refused.
-  bool Chunk(uint64_t size);
+  /// A chunk after a record's first, declaring `size` bytes; `fields` when
+  /// its head declares options, an id or a type. False once the reply was
+  /// refused.
+  bool Chunk(uint64_t size, bool fields);
   /// Why the reply was refused for its parts; null while it was not (or
   /// when it was refused for the length of a value).
   const char *Refusal() const;

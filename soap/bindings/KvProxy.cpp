@@ -428,7 +428,8 @@ void *KvProxyBase::OpenDimeRecord(struct soap *engine, const char *, const char 
 int KvProxyBase::WriteDimeChunk(struct soap *engine, void *, const char *data, size_t size) {
   auto *proxy = static_cast<KvProxyBase *>(engine);
   DimeChunks &chunks = proxy->chunks_;
-  if (chunks.AtChunkStart() && !chunks.FirstChunk() && !proxy->parts_.Chunk(engine->dime.size))
+  if (chunks.AtChunkStart() && !chunks.FirstChunk() &&
+      !proxy->parts_.Chunk(engine->dime.size, engine->dime.options || engine->dime.id || engine->dime.type))
     return RefuseDime(engine);
   const int result = chunks.Write(engine->dime.size, data, size);
   if (result) engine->mode &= ~SOAP_ENC_DIME;

@@ -48,11 +48,12 @@ std::string DimePicture(const std::string &bytes, uint32_t declared) {
   return reply;
 }
 
-// A DIME reply whose picture record is sent in chunks of `chunks` bytes.
-std::string DimeChunkedPicture(const std::vector<size_t> &chunks) {
+// A DIME reply whose picture record is sent in chunks of `chunks` bytes,
+// each after the first with one byte of options, id and type if `fields`.
+std::string DimeChunkedPicture(const std::vector<size_t> &chunks, bool fields = false) {
   return DimeChunkedReply("<DEVICE:listDeviceResponse" + kDeviceNs + "><return>" +
                               BlockElement(Packaging::kDime, "picFile", "p") + "</return></DEVICE:listDeviceResponse>",
-                          "p", chunks);
+                          "p", chunks, fields);
 }
 
 // A listDevice reply whose picture is the DIME record "p" and whose
@@ -191,6 +192,13 @@ TEST(ReplyLimits, RepliesOverALimitFailWithinIt) {
        DimeChunkedPicture(std::vector<size_t>(kMaxValue / 900, 900)), SOAP_OK},
       // The runtime joins the chunks into one part, however many there are.
       {"one DIME record in 12,000 chunks", true, DimeChunkedPicture(std::vector<size_t>(12000, 16)), SOAP_OK},
+      {"one DIME record in 30,000 empty chunks", true, DimeChunkedPicture(std::vector<size_t>(30000, 0)), SOAP_OK},
+      // A chunk whose head declares options, id or type costs the runtime
+      // memory for each: it counts as a part.
+      {"one DIME record in 9,999 chunks with options, id and type", true,
+       DimeChunkedPicture(std::vector<size_t>(9999, 0), true), SOAP_OK},
+      {"one DIME record in 12,000 chunks with options, id and type", true,
+       DimeChunkedPicture(std::vector<size_t>(12000, 0), true), SOAP_SYNTAX_ERROR, "10000 attachment parts"},
       // Records the runtime reads one byte after their place, past a byte
       // 0x02 that DIME's layout reads as a head with the message-end flag.
       {"an envelope in chunks, then 0x02 and a record of 300,000 bytes", true,
