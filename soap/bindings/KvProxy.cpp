@@ -413,7 +413,9 @@ void *KvProxyBase::OpenMimePart(struct soap *engine, void *, const char *, const
 
 void *KvProxyBase::OpenDimeRecord(struct soap *engine, const char *, const char *, const char *) {
   auto *proxy = static_cast<KvProxyBase *>(engine);
-  proxy->references_.Take(engine, nullptr);
+  // A DIME message as a MIME root part: after its records the runtime reads
+  // the root's rest, then the parts after it.
+  proxy->references_.Take(engine, (engine->mode & SOAP_ENC_MIME) ? engine->mime.last : nullptr);
   proxy->chunks_.Settle(engine->dime.last);
   if (!proxy->parts_.Record(engine->dime.size)) {
     RefuseDime(engine);

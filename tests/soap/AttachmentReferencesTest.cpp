@@ -191,11 +191,15 @@ TEST(AttachmentReferences, RepliesReadAsTheRuntimeAloneReadsThem) {
 
 // Replies no package builder makes, each read as the runtime alone reads it.
 TEST(AttachmentReferences, OddPackagesReadAsTheRuntimeAloneReadsThem) {
-  const auto body = [](const std::string &refs) {
-    return package_detail::Envelope(PicturesBody(2, [&](size_t i) {
-      return "<picFile href=\"cid:" + std::string(1, refs[i]) + "\"/>";
-    }));
+  const auto body = [](const std::vector<std::string> &hrefs) {
+    return package_detail::Envelope(
+        PicturesBody(hrefs.size(), [&](size_t i) { return "<picFile href=\"" + hrefs[i] + "\"/>"; }));
   };
+  const std::string kMultipart = "multipart/related; boundary=\"B\"; type=\"text/xml\"; start=\"<root>\"";
+  // The root part a DIME message: the envelope, then the record "d".
+  const std::string dimeRoot =
+      package_detail::DimeRecord(0x04, "", "http://schemas.xmlsoap.org/soap/envelope/", body({"cid:x", "d"})) +
+      package_detail::DimeRecord(0x02, "d", "image/png", "record");
   struct Case {
     const char *name;
     std::string reply;
@@ -206,8 +210,17 @@ TEST(AttachmentReferences, OddPackagesReadAsTheRuntimeAloneReadsThem) {
       {"a broken header after the parts before the root",
        LoopbackServer::Http(200,
                             "--B\r\nContent-ID: <a>\r\n\r\nfirst\r\n--B\r\nContent-ID: <b>\r\n\r\nsecond\r\n--B\r\r\n" +
-                                body("ba") + "\r\n--B\r\nContent-ID: <c>\r\n\r\nthird\r\n--B--\r\n",
-                            "", "multipart/related; boundary=\"B\"; type=\"text/xml\"; start=\"<root>\"")},
+                                body({"cid:b", "cid:a"}) + "\r\n--B\r\nContent-ID: <c>\r\n\r\nthird\r\n--B--\r\n",
+                            "", kMultipart)},
+      // Both MIME and DIME (two content types): the references are taken
+      // at the DIME record, and "x" is bound to the first part after the
+      // root, as the runtime binds it.
+      {"a DIME root between two parts of one id",
+       LoopbackServer::Http(200,
+                            "--B\r\nContent-ID: <x>\r\n\r\nbefore\r\n--B\r\nContent-Type: application/dime\r\n"
+                            "Content-ID: <root>\r\n\r\n" +
+                                dimeRoot + "\r\n--B\r\nContent-ID: <x>\r\n\r\nafter\r\n--B--\r\n",
+                            "Content-Type: application/dime\r\n", kMultipart)},
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -217,6 +230,7 @@ TEST(AttachmentReferences, OddPackagesReadAsTheRuntimeAloneReadsThem) {
     EXPECT_EQ(rc, runtimeRc);
     EXPECT_EQ(ours, runtime);
     EXPECT_EQ(ours.size(), 2u);
+    EXPECT_EQ(rc, SOAP_OK);
   }
 }
 
