@@ -240,7 +240,8 @@ const Case kCases[] = {
      [] { return DevicePackage(Packaging::kDime, 10000, 9999, Names::kLast); }, Operation::kListDevice},
     {"DIME, 10,000 references to missing records, 9,999 records",
      [] { return DevicePackage(Packaging::kDime, 10000, 9999, Names::kMissing); }, Operation::kListDevice},
-    // The runtime joins a record's chunks into one part, a block each.
+    // The runtime would keep a heap block for each chunk of a record; the
+    // proxy joins them as they arrive.
     {"DIME, one record in chunks of 4 bytes filling 2 MB",
      [] {
        return DimeChunkedReply("<ns:listDeviceResponse xmlns:ns=\"" + std::string(kv::wire::kPathwalkAreaUri) +
@@ -249,7 +250,8 @@ const Case kCases[] = {
                                "0", std::vector<size_t>(kRoom / 16, 4));
      },
      Operation::kListDevice},
-    // Chunks without data: the runtime would keep a heap block for each.
+    // Chunks without data, and chunks whose options, id and type the
+    // runtime keeps apart (each counts as a part).
     {"DIME, one record in empty chunks filling 2 MB",
      [] {
        return DimeChunkedReply("<ns:listDeviceResponse xmlns:ns=\"" + std::string(kv::wire::kPathwalkAreaUri) +
