@@ -11,10 +11,9 @@
 // the first that declares options, an id or a type (which the runtime keeps
 // in memory of their own, and then ignores) counts as a part too, so that
 // no chunking makes a reply cost more than a small multiple of its size.
-// An envelope sent
-// in DIME chunks is refused at its first head: the runtime reads the heads
-// after it out of step with DIME's layout (and fails on every standard
-// one).
+// An envelope sent in DIME chunks is refused at its first head: the runtime
+// reads the heads after it out of step with DIME's layout (and fails on
+// every standard one).
 #pragma once
 
 #include <cstdint>

@@ -200,11 +200,18 @@ TEST(AttachmentReferences, OddPackagesReadAsTheRuntimeAloneReadsThem) {
   const std::string dimeRoot =
       package_detail::DimeRecord(0x04, "", "http://schemas.xmlsoap.org/soap/envelope/", body({"cid:x", "d"})) +
       package_detail::DimeRecord(0x02, "d", "image/png", "record");
+  // A picture in three DIME chunks, the second declaring 9 MiB, more than
+  // the runtime takes in one chunk of a record.
+  std::string overChunk = DimeChunkedReply(
+      PicturesBody(1, [](size_t) { return BlockElement(Packaging::kDime, "picFile", "p"); }), "p", {4, 4, 4});
+  overChunk[overChunk.size() - 32 + 9] = '\x90';
   struct Case {
     const char *name;
     std::string reply;
+    int expected = SOAP_OK;
   };
   const Case kCases[] = {
+      {"a DIME chunk over the runtime's bound on one chunk", overChunk, SOAP_DIME_ERROR},
       // The search for the root ends at a broken header after part "b"; the
       // runtime opens "b" again for the bytes after the envelope.
       {"a broken header after the parts before the root",
@@ -229,8 +236,7 @@ TEST(AttachmentReferences, OddPackagesReadAsTheRuntimeAloneReadsThem) {
     const int runtimeRc = ReadPictures(c.reply, true, [&](const PictureResponse &r) { runtime = Pictures(r); });
     EXPECT_EQ(rc, runtimeRc);
     EXPECT_EQ(ours, runtime);
-    EXPECT_EQ(ours.size(), 2u);
-    EXPECT_EQ(rc, SOAP_OK);
+    EXPECT_EQ(rc, c.expected);
   }
 }
 
