@@ -4,7 +4,8 @@
 // - Every reply the proxy reads holds no more parts than the parts bound,
 //   no DIME record longer than the value bound, and no other value longer
 //   than the value bound and one receive buffer (binary data and MIME parts
-//   are measured as they arrive).
+//   are measured as they arrive; the runtime bounds a text in characters,
+//   the proxy its bytes as they arrive).
 // - The runtime alone has no bounds on DIME records: scripts/fuzz.sh sets
 //   the fuzzer's allocation limit just above the reply bound, so that an
 //   allocation past the bounds while it reads a reply the proxy read is a
@@ -104,7 +105,7 @@ void CheckBounds(const struct soap *engine, const Response &response) {
     Fail("more parts than the bound", parts, kv::wire::AttachmentParts::kMaxParts);
   for (const DEVICE__devicePicFile *record : response.return_) {
     if (!record) continue;
-    if (record->deviceId && record->deviceId->size() > static_cast<size_t>(kMaxValue))
+    if (record->deviceId && record->deviceId->size() > kMaxValue + slack)
       Fail("a text over the value bound", record->deviceId->size(), kMaxValue);
     if (record->picFile && record->picFile->__size > kMaxValue + static_cast<long>(slack))
       Fail("binary data over the value bound", static_cast<size_t>(record->picFile->__size), kMaxValue);
