@@ -92,16 +92,30 @@ std::string ManyRecords(size_t count) {
   return records;
 }
 
-// The same records after a standard envelope record.
-std::string DimeRecords(const std::string &records) {
-  return LoopbackServer::Http(
-      200,
+// The same records after a standard envelope record; `gzip` compresses the
+// body, `after` follows the last record.
+std::string DimeRecords(const std::string &records, bool gzip = false, const std::string &after = "") {
+  const std::string message =
       package_detail::DimeRecord(0x04, "", "http://schemas.xmlsoap.org/soap/envelope/",
                                  package_detail::Envelope("<DEVICE:listDeviceResponse" + kDeviceNs + "><return>" +
                                                           BlockElement(Packaging::kDime, "picFile", "p") +
                                                           "</return></DEVICE:listDeviceResponse>")) +
-          records,
-      "", "application/dime");
+      records + after;
+  if (gzip) return LoopbackServer::Http(200, LoopbackServer::Gzip(message), "Content-Encoding: gzip\r\n", "application/dime");
+  return LoopbackServer::Http(200, message, "", "application/dime");
+}
+
+// A picture record in chunks of `chunks` bytes, with the chunk flag on all
+// but the last.
+std::string ChunkedRecord(const std::vector<size_t> &chunks) {
+  std::string records;
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    std::string record = package_detail::DimeRecord(i + 1 == chunks.size() ? 0x02 : 0x01, i ? "" : "p", "",
+                                                    std::string(chunks[i], 'c'));
+    if (i) record[1] = 0;
+    records += record;
+  }
+  return records;
 }
 
 // The same HTTP reply with its body in HTTP chunks of at most 1000 bytes.
@@ -217,6 +231,13 @@ TEST(ReplyLimits, RepliesOverALimitFailWithinIt) {
       // as the runtime reads its head.
       {"12,000 records", true, DimeRecords(ManyRecords(12000)), SOAP_SYNTAX_ERROR, "10000 attachment parts"},
       {"9,999 records", true, DimeRecords(ManyRecords(9999)), SOAP_OK},
+      {"9,999 records, gzip", true, DimeRecords(ManyRecords(9999), true), SOAP_OK},
+      {"12,000 records, gzip", true, DimeRecords(ManyRecords(12000), true), SOAP_SYNTAX_ERROR, "10000 attachment parts"},
+      {"a record in chunks within the limit, gzip", true, DimeRecords(ChunkedRecord({kMaxValue - 10, 10}), true),
+       SOAP_OK},
+      {"a record in chunks over the limit, gzip", true, DimeRecords(ChunkedRecord({kMaxValue - 10, 11}), true),
+       SOAP_LENGTH},
+      {"bytes after the last record", true, DimeRecords(ManyRecords(3), false, "trailing bytes"), SOAP_OK},
       {"a record declaring 0xFFFFFFF0 bytes", true, DimeRecords(LastRecord("p", 0xFFFFFFF0u)), SOAP_LENGTH},
       {"a record of 300,000 bytes", true, DimeRecords(LastRecord(std::string(300000, 'p'))), SOAP_LENGTH},
       {"DIME chunks within the limit in HTTP chunks", true,
