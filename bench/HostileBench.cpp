@@ -5,10 +5,14 @@
 // largest picture package the parts bound admits beside the same pictures as
 // inline base64.
 //   kv_bench_hostile [NAME-PART]   only the cases whose name holds NAME-PART
-// Prints each case's result code, the check's reason when it refused, and
-// the processor time; the exit code is 1 when a case took 1 s or more.
+// Prints each case's result code, the check's reason when it refused, the
+// processor time, and the heap the call adds at its peak (sampled at every
+// receive and at the end of the call); the exit code is 1 when a case took
+// 1 s or more.
+#include <malloc.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -257,7 +261,8 @@ const Case kCases[] = {
      [] { return DevicePackage(Packaging::kDime, 10000, 9999, Names::kLast); }, Operation::kListDevice},
     {"DIME, 10,000 references to missing records, 9,999 records",
      [] { return DevicePackage(Packaging::kDime, 10000, 9999, Names::kMissing); }, Operation::kListDevice},
-    // The runtime joins a record's chunks into one part, a block each.
+    // The runtime would keep a heap block for each chunk of a record; the
+    // proxy joins them as they arrive.
     {"DIME, one record in chunks of 4 bytes filling 2 MB",
      [] {
        return DimeChunkedReply("<ns:listDeviceResponse xmlns:ns=\"" + std::string(kv::wire::kPathwalkAreaUri) +
@@ -266,22 +271,63 @@ const Case kCases[] = {
                                "0", std::vector<size_t>(kRoom / 16, 4));
      },
      Operation::kListDevice},
+    // Chunks without data, and chunks whose options, id and type the
+    // runtime keeps apart (each counts as a part).
+    {"DIME, one record in empty chunks filling 2 MB",
+     [] {
+       return DimeChunkedReply("<ns:listDeviceResponse xmlns:ns=\"" + std::string(kv::wire::kPathwalkAreaUri) +
+                                   "\"><return>" + BlockElement(Packaging::kDime, "picFile", "0") +
+                                   "</return></ns:listDeviceResponse>",
+                               "0", std::vector<size_t>(kRoom / 12, 0));
+     },
+     Operation::kListDevice},
+    {"DIME, 24-byte chunks with options, id and type, 2 MB",
+     [] {
+       return DimeChunkedReply("<ns:listDeviceResponse xmlns:ns=\"" + std::string(kv::wire::kPathwalkAreaUri) +
+                                   "\"><return>" + BlockElement(Packaging::kDime, "picFile", "0") +
+                                   "</return></ns:listDeviceResponse>",
+                               "0", std::vector<size_t>(kRoom / 24, 0), true);
+     },
+     Operation::kListDevice},
     // Not hostile: the largest picture package the parts bound admits, and
     // the same pictures as inline base64.
     {"getListDevicePicFile, 9,999 pictures in MTOM parts", PicturesInParts, Operation::kPictures},
     {"getListDevicePicFile, the same pictures inline", PicturesInline, Operation::kPictures},
 };
 
+// The heap in use, and the most seen since ResetPeak.
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+size_t peakHeap = 0;
+size_t (*memoryReceive)(struct soap *, char *, size_t) = nullptr;
+
+size_t SampledReceive(struct soap *engine, char *buf, size_t size) {
+  peakHeap = std::max(peakHeap, HeapInUse());
+  return memoryReceive(engine, buf, size);
+}
+
 // One call of `operation` answered by `reply`; the check's reason when it
-// refused goes to `refusal`.
+// refused goes to `refusal`, the heap the call added at its peak to `heap`.
 template <class Proxy, class Request, class Response>
-int Read(const std::string &reply, int (Proxy::*operation)(Request *, Response *), std::string &refusal) {
+int Read(const std::string &reply, int (Proxy::*operation)(Request *, Response *), std::string &refusal,
+         size_t &heap) {
   kv::test::MemoryReply memory(reply.data(), reply.size());
-  return memory.Call(
-      operation, [](Proxy &) {},
+  size_t before = 0;
+  const int rc = memory.Call(
+      operation,
+      [&](Proxy &proxy) {
+        memoryReceive = proxy.frecv;
+        proxy.frecv = SampledReceive;
+        before = peakHeap = HeapInUse();
+      },
       [&](Proxy &proxy, Response &, int result) {
+        peakHeap = std::max(peakHeap, HeapInUse());
         if (result == SOAP_SYNTAX_ERROR && proxy.soap_fault_detail()) refusal = proxy.soap_fault_detail();
       });
+  heap = peakHeap - before;
+  return rc;
 }
 
 double CpuSeconds() {
@@ -296,7 +342,7 @@ int main(int argc, char **argv) {
   const char *only = argc > 1 ? argv[1] : nullptr;
   bool ok = true;
   std::printf("hostile replies read by a proxy call from memory; goal: under 1 s of processor time each\n");
-  std::printf("  %-55s %9s %5s %10s  %s\n", "reply", "bytes", "rc", "cpu ms", "refusal");
+  std::printf("  %-55s %9s %5s %10s %9s  %s\n", "reply", "bytes", "rc", "cpu ms", "heap KB", "refusal");
   for (const Case &c : kCases) {
     if (only && !std::strstr(c.name, only)) continue;
     const std::string reply = c.reply();
@@ -306,15 +352,17 @@ int main(int argc, char **argv) {
     }
     const double start = CpuSeconds();
     std::string detail;
+    size_t heap = 0;
     using DeviceProxy = VXBeingExtractedDeviceWebServiceSoapBindingProxy;
-    const int rc = c.operation == Operation::kListDevice ? Read(reply, &DeviceProxy::listDevice, detail)
-                   : c.operation == Operation::kPictures ? Read(reply, &DeviceProxy::getListDevicePicFile, detail)
-                                                         : Read(reply, &VXPathWebServiceSoapBindingProxy::listPath, detail);
+    const int rc = c.operation == Operation::kListDevice ? Read(reply, &DeviceProxy::listDevice, detail, heap)
+                   : c.operation == Operation::kPictures
+                       ? Read(reply, &DeviceProxy::getListDevicePicFile, detail, heap)
+                       : Read(reply, &VXPathWebServiceSoapBindingProxy::listPath, detail, heap);
     const double seconds = CpuSeconds() - start;
     const bool met = seconds < 1.0;
     ok = ok && met;
-    std::printf("  %-55s %9zu %5d %10.1f  %s%s\n", c.name, reply.size(), rc, seconds * 1e3, detail.c_str(),
-                met ? "" : "  MISSED");
+    std::printf("  %-55s %9zu %5d %10.1f %9zu  %s%s\n", c.name, reply.size(), rc, seconds * 1e3, heap >> 10,
+                detail.c_str(), met ? "" : "  MISSED");
   }
   return ok ? 0 : 1;
 }

@@ -20,8 +20,12 @@ status=0
 for seeds in fuzz/corpus/*/; do
   target=$(basename "$seeds")
   work=$(mktemp -d)
+  options=()
+  # The differential target reads replies of up to 1 MiB: an allocation of
+  # more than 2 MB is past its bounds, a finding.
+  if [ "$target" = attachmentdiff ]; then options=(-malloc_limit_mb=2); fi
   echo "== fuzz $target for ${seconds}s"
-  if ! "$build/fuzz/kv_fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$build/fuzz/kv_fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${options[@]}" \
       -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$work" "$seeds" \
       >"$build/fuzz-$target.log" 2>&1; then
     echo "fuzz $target failed; see $build/fuzz-$target.log and $artifacts"

@@ -1,18 +1,22 @@
-// AttachmentParts: counts the parts of a MIME or DIME reply as the engine
-// reads its body, and refuses a reply with more than kMaxParts of them, or
-// with a DIME record that declares more data than one value may hold (the
-// runtime allocates a record's declared length before it reads the data).
-// A DIME record sent in chunks is one part and one value: the runtime joins
-// its chunks, so their sum is held to the bound as each head arrives. The
-// runtime reads the parts after the XML, past the text check, so they are
-// counted on the decoded bytes instead. (The runtime would look every part
-// up in its whole list of attachment references; AttachmentReferences binds
-// them through an index instead.)
+// AttachmentParts: the bounds on the parts of a MIME or DIME reply. A reply
+// with more than kMaxParts parts is refused, and so is a DIME record that
+// declares more data than one value may hold.
+//
+// The parts are never read a second time: the proxy reports each MIME part
+// and each DIME record and chunk as the runtime reaches it, through the
+// runtime's hooks, once it has read its head and before it allocates room
+// for its data. So the bounds hold wherever the runtime finds the parts,
+// those before a MIME package's root among them. A DIME record sent in
+// chunks is one part and one value, the sum of its chunks; a chunk after
+// the first that declares options, an id or a type (which the runtime keeps
+// in memory of their own, and then ignores) counts as a part too, so that
+// no chunking makes a reply cost more than a small multiple of its size.
+// An envelope sent in DIME chunks is refused at its first head: the runtime
+// reads the heads after it out of step with DIME's layout (and fails on
+// every standard one).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace kv::wire {
 
@@ -22,40 +26,40 @@ class AttachmentParts {
 
   /// Counts nothing, and has refused nothing, until Start.
   void Stop() { *this = AttachmentParts(); }
-  /// Starts counting on the body bytes the engine reads from now on: those
-  /// after the first MIME boundary (`mimeBoundary`), or the data of the
-  /// first DIME record (`dimeData` bytes) and the records after it.
-  /// A DIME record whose data, its chunks' data summed, is declared longer
-  /// than `maxData` (0: no bound) is refused before the runtime allocates
-  /// room for it; `chunked` tells whether the first record (the envelope)
-  /// goes on in the records after it.
-  void StartMime(const char *mimeBoundary);
-  void StartDime(size_t dimeData, uint64_t maxData, bool chunked);
-  /// Counts the parts that begin in the next `size` bytes of the body;
-  /// false once there are more than kMaxParts.
-  bool Count(const char *data, size_t size);
-  /// Why the reply was refused for its parts; null while it was not.
-  const char *Refusal() const { return parts_ > kMaxParts ? "The reply holds more than 10000 attachment parts" : nullptr; }
+  /// Starts a reply. Its first part (a package's first MIME part or the
+  /// DIME envelope record, which the runtime reads without its hooks)
+  /// counts at once. A DIME record's data over `maxData` bytes (0: no
+  /// bound) is refused.
+  void Start(uint64_t maxData);
+  /// The DIME envelope record's head was read; `chunked` when it has the
+  /// chunk flag (refused). False once the reply was refused.
+  bool DimeEnvelope(bool chunked);
+  /// A MIME part the runtime is about to read (any but the package's
+  /// first); false once the reply was refused.
+  bool MimePart();
+  /// A DIME record whose head declares `size` bytes of data (its first
+  /// chunk's, when chunked); false once the reply was refused.
+  bool Record(uint64_t size);
+  /// A chunk after a record's first, declaring `size` bytes; `fields` when
+  /// its head declares options, an id or a type. False once the reply was
+  /// refused.
+  bool Chunk(uint64_t size, bool fields);
+  /// Why the reply was refused for its parts; null while it was not (or
+  /// when it was refused for the length of a value).
+  const char *Refusal() const;
   /// Whether a DIME record was refused for the length of its data.
   bool ValueTooLong() const { return valueTooLong_; }
+  /// The engine's error for the refusal: SOAP_LENGTH for a value,
+  /// SOAP_SYNTAX_ERROR otherwise; 0 while nothing was refused.
+  int Error() const;
 
  private:
-  enum class Kind { kNone, kMime, kDime };
-  void CountMime(const char *data, size_t size);
-  void CountDime(const char *data, size_t size);
+  bool Hold();
 
-  Kind kind_ = Kind::kNone;
   int parts_ = 0;
-  std::string delimiter_;  // "--" and the boundary
-  std::string carry_;      // the last bytes before this piece, for a delimiter across pieces
-  uint64_t skip_ = 0;      // DIME: bytes of the current record still to come
-  unsigned char head_[12] = {};
-  size_t headHave_ = 0;
-  bool last_ = false;      // DIME: the record with the message-end flag was seen
-  bool chained_ = false;   // DIME: the record before had the chunk flag; the next one goes on with its value
-  bool envelope_ = false;  // DIME: the chunks are the envelope's (XML, read as it streams)
-  uint64_t value_ = 0;     // DIME: the data of the current record's chunks so far
+  uint64_t value_ = 0;  // the data of the current DIME record's chunks so far
   uint64_t maxData_ = 0;
+  bool chunkedEnvelope_ = false;
   bool valueTooLong_ = false;
 };
 

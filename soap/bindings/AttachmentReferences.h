@@ -24,9 +24,11 @@ namespace kv::wire {
 class AttachmentReferences {
  public:
   /// Takes the engine's pending references (its xlist), leaving its list
-  /// empty; `part` is the MIME part about to be read (null for a DIME
-  /// record). The references exist once the envelope is read, so the part
-  /// at which they are first taken is the first after the root.
+  /// empty; `part` is the MIME part the runtime reads next (at a DIME
+  /// record, null, or the MIME root that holds the DIME message, whose rest
+  /// the runtime reads after the records). The references exist once the
+  /// envelope is read, so the part at which they are first taken is the
+  /// first the runtime reads after the envelope.
   void Take(struct soap *engine, const struct soap_multipart *part);
   /// Binds each taken reference to the part the runtime would give it (see
   /// above), and gives the others back. Returns the

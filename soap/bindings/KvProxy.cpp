@@ -153,9 +153,10 @@ void KvProxyBase::InitEngine(soap_mode imode, soap_mode omode) {
   frecv = &RecvNow;
   close_ = fclosesocket;
   fclosesocket = &CloseNow;
-  fpreparerecv = &CountParts;  // under the frame's hook
-  fmimewriteopen = &TakeMimeReferences;
-  fdimewriteopen = &TakeDimeReferences;
+  fmimewriteopen = &OpenMimePart;
+  fdimewriteopen = &OpenDimeRecord;
+  fdimewrite = &WriteDimeChunk;
+  fdimewriteclose = &CloseDimeRecord;
   fpreparefinalrecv = &ResolveReferences;
   frame_.Attach(this);
   send_ = fsend;
@@ -365,7 +366,8 @@ int KvProxyBase::BeginReply() {
   // links, so an element nobody asked for is skipped, never read by its name.
   imode |= SOAP_XML_TREE;
   textFilter_.Start(false);
-  parts_.Stop();
+  parts_.Start(MaxRecordData());
+  chunks_.Reset();
   if (soap_begin_recv(this)) return error;
   if (StartTextFilter()) return error;
   // The runtime would take another document for a body without envelope.
@@ -377,21 +379,13 @@ int KvProxyBase::BeginReply() {
 // From here on every byte the runtime receives passes the filter; the part
 // of the body already in the buffer is filtered now.
 int KvProxyBase::StartTextFilter() {
+  // The runtime reads on after a MIME part before the root was refused. A
+  // chunked envelope is refused before a chunked body is read on.
+  if (parts_.Error()) return error = parts_.Error();
+  if ((mode & SOAP_ENC_DIME) && !parts_.DimeEnvelope((dime.flags & SOAP_DIME_CF) != 0)) return error = parts_.Error();
   if ((mode & SOAP_IO) == SOAP_IO_CHUNK && bufferedBody_.Take(this)) return error;
   textFilter_.Start((mode & SOAP_ENC_LATIN) != 0);
   mode &= ~SOAP_ENC_LATIN;  // the filter hands on UTF-8
-  // A first DIME record cut in chunks leaves the bytes after the chunk in
-  // the buffer, beyond buflen.
-  size_t body = buflen - bufidx;
-  if (mode & SOAP_ENC_DIME) {
-    // One record's data is one value: its bound, else the reply's.
-    parts_.StartDime(dime.size, maxlength > 0 ? static_cast<uint64_t>(maxlength) : recv_maxlength,
-                     (dime.flags & SOAP_DIME_CF) != 0);
-    if (dime.buflen > buflen) body = dime.buflen - bufidx;
-  } else if (mode & SOAP_ENC_MIME) {
-    parts_.StartMime(mime.boundary);
-  }
-  if (!parts_.Count(buf + bufidx, body)) return error = SOAP_SYNTAX_ERROR;
   ffilterrecv = FilterText;
   size_t len = buflen - bufidx;
   if (FilterText(this, buf + bufidx, &len, sizeof(buf) - bufidx) != SOAP_OK) len = 0;
@@ -401,23 +395,65 @@ int KvProxyBase::StartTextFilter() {
 
 BufferedBody &BufferedBodyOf(struct soap *engine) { return static_cast<KvProxyBase *>(engine)->bufferedBody_; }
 
-int KvProxyBase::CountParts(struct soap *engine, const char *buf, size_t len) {
-  return static_cast<KvProxyBase *>(engine)->parts_.Count(buf, len) ? SOAP_OK : SOAP_SYNTAX_ERROR;
+uint64_t KvProxyBase::MaxRecordData() const {
+  return maxlength > 0 ? static_cast<uint64_t>(maxlength) : recv_maxlength;
 }
 
-void *KvProxyBase::TakeMimeReferences(struct soap *engine, void *, const char *, const char *, const char *,
-                                      enum soap_mime_encoding) {
-  static_cast<KvProxyBase *>(engine)->references_.Take(engine, engine->mime.last);
+void *KvProxyBase::OpenMimePart(struct soap *engine, void *, const char *, const char *, const char *,
+                                enum soap_mime_encoding) {
+  auto *proxy = static_cast<KvProxyBase *>(engine);
+  struct soap_multipart *part = engine->mime.last;
+  proxy->references_.Take(engine, part);
+  // A part read before (the last one before a broken header that ended the
+  // search for the root) is opened again for the bytes after the envelope;
+  // without the hook the runtime keeps its data and drops those bytes.
+  if (part && part->ptr) return const_cast<char *>(part->ptr);
+  if (!proxy->parts_.MimePart()) engine->error = proxy->parts_.Error();
   return nullptr;
 }
 
-void *KvProxyBase::TakeDimeReferences(struct soap *engine, const char *, const char *, const char *) {
-  static_cast<KvProxyBase *>(engine)->references_.Take(engine, nullptr);
-  return nullptr;
+void *KvProxyBase::OpenDimeRecord(struct soap *engine, const char *, const char *, const char *) {
+  auto *proxy = static_cast<KvProxyBase *>(engine);
+  // A DIME message as a MIME root part: after its records the runtime reads
+  // the root's rest, then the parts after it.
+  proxy->references_.Take(engine, (engine->mode & SOAP_ENC_MIME) ? engine->mime.last : nullptr);
+  proxy->chunks_.Settle(engine->dime.last);
+  if (!proxy->parts_.Record(engine->dime.size)) {
+    RefuseDime(engine);
+    return nullptr;
+  }
+  // A record without the chunk flag: the runtime reads its declared
+  // length, now known to be within the bound.
+  if (!(engine->dime.flags & SOAP_DIME_CF)) return nullptr;
+  return proxy->chunks_.Open();
+}
+
+int KvProxyBase::WriteDimeChunk(struct soap *engine, void *, const char *data, size_t size) {
+  auto *proxy = static_cast<KvProxyBase *>(engine);
+  DimeChunks &chunks = proxy->chunks_;
+  if (chunks.AtChunkStart() && !chunks.FirstChunk() &&
+      !proxy->parts_.Chunk(engine->dime.size, engine->dime.options || engine->dime.id || engine->dime.type))
+    return RefuseDime(engine);
+  const int result = chunks.Write(engine->dime.size, data, size);
+  if (result) engine->mode &= ~SOAP_ENC_DIME;
+  return result;
+}
+
+void KvProxyBase::CloseDimeRecord(struct soap *engine, void *) {
+  static_cast<KvProxyBase *>(engine)->chunks_.Close(engine);
+}
+
+// The runtime reads the rest of a record after its streaming hook failed
+// and then the next head; without the DIME mode it reads no further head.
+int KvProxyBase::RefuseDime(struct soap *engine) {
+  engine->mode &= ~SOAP_ENC_DIME;
+  return engine->error = static_cast<KvProxyBase *>(engine)->parts_.Error();
 }
 
 int KvProxyBase::ResolveReferences(struct soap *engine) {
-  return static_cast<KvProxyBase *>(engine)->references_.Resolve(engine);
+  auto *proxy = static_cast<KvProxyBase *>(engine);
+  proxy->chunks_.Settle(engine->dime.list);
+  return proxy->references_.Resolve(engine);
 }
 
 int KvProxyBase::FilterText(struct soap *engine, char *buf, size_t *len, size_t maxlen) {
@@ -430,6 +466,7 @@ int KvProxyBase::ReplyDone(int result) {
   ffilterrecv = nullptr;
   bufferedBody_.Release(this);
   references_.GiveBack(this);
+  chunks_.Reset();
   const char *why = textFilter_.Refusal();
   if (!why) why = parts_.Refusal();
   parts_.Stop();
@@ -450,8 +487,11 @@ int KvProxyBase::Abandon() {
     frame_.ReportShort(this);
   else if (frame_.DeadlineReached())
     frame_.ReportDeadline(this);
-  else if (!OverLimit())
+  else if (!OverLimit()) {
+    // The runtime's own error for a chunked record it would not read.
+    if (chunks_.Error()) error = chunks_.Error();
     StatusFault(this, frame_);
+  }
   NameFaultSide(this);
   return soap_closesock(this);
 }

@@ -10,6 +10,7 @@
 #include "AttachmentParts.h"
 #include "AttachmentReferences.h"
 #include "BufferedBody.h"
+#include "DimeChunks.h"
 #include "HttpFrame.h"
 #include "ReplyTextFilter.h"
 #include "soapH.h"
@@ -119,15 +120,24 @@ class KvProxyBase : public soap {
   static int CloseNow(struct soap *engine, SOAP_SOCKET socket);
   int ReplyDone(int result);
   static int FilterText(struct soap *engine, char *buf, size_t *len, size_t maxlen);
-  // Counts the parts of a MIME or DIME reply on every decoded piece.
-  static int CountParts(struct soap *engine, const char *buf, size_t len);
   // Take the reply's attachment references from the engine before it reads
   // the first part after the root, and bind them at the end of the reply
   // (see AttachmentReferences.h); the parts are read as without them.
-  static void *TakeMimeReferences(struct soap *engine, void *, const char *, const char *, const char *,
-                                  enum soap_mime_encoding);
-  static void *TakeDimeReferences(struct soap *engine, const char *, const char *, const char *);
+  // Every MIME part the runtime opens is held to the parts' bound.
+  static void *OpenMimePart(struct soap *engine, void *, const char *, const char *, const char *,
+                            enum soap_mime_encoding);
   static int ResolveReferences(struct soap *engine);
+  // Every DIME record after the envelope, once the runtime has read its
+  // head: takes the references, holds the record to the parts' bounds (see
+  // AttachmentParts.h), and reads a record sent in chunks through chunks_
+  // (see DimeChunks.h), each chunk held to the bounds before its data.
+  static void *OpenDimeRecord(struct soap *engine, const char *, const char *, const char *);
+  static int WriteDimeChunk(struct soap *engine, void *handle, const char *data, size_t size);
+  static void CloseDimeRecord(struct soap *engine, void *handle);
+  // Ends the runtime's reading of DIME records with the parts' refusal.
+  static int RefuseDime(struct soap *engine);
+  // The bound on one DIME record: the value limit, else the reply's.
+  uint64_t MaxRecordData() const;
   void KeepSettings();
 
  private:
@@ -185,6 +195,7 @@ class KvProxyBase : public soap {
   char limitText_[96] = {};
   ReplyTextFilter textFilter_;
   AttachmentParts parts_;
+  DimeChunks chunks_;
   AttachmentReferences references_;
   BufferedBody bufferedBody_;
   friend HttpFrame &FrameOf(struct soap *engine);

@@ -353,7 +353,11 @@ void ReplyTextFilter::Scan(const char *p, const char *end) {
       case State::kTagName:
       case State::kTagSpace:
         p = Tag(p, end);
-        if (p == end || (!latin_ && static_cast<unsigned char>(*p) >= 0x80 && state_ == State::kTagName)) continue;
+        // The root's end tag ends the check: the bytes after it (a DIME
+        // record's padding) are not text.
+        if (p == end || state_ == State::kDone ||
+            (!latin_ && static_cast<unsigned char>(*p) >= 0x80 && state_ == State::kTagName))
+          continue;
         break;
       case State::kAttrName: {
         const char *run = p;

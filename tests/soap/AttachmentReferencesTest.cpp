@@ -189,6 +189,57 @@ TEST(AttachmentReferences, RepliesReadAsTheRuntimeAloneReadsThem) {
   }
 }
 
+// Replies no package builder makes, each read as the runtime alone reads it.
+TEST(AttachmentReferences, OddPackagesReadAsTheRuntimeAloneReadsThem) {
+  const auto body = [](const std::vector<std::string> &hrefs) {
+    return package_detail::Envelope(
+        PicturesBody(hrefs.size(), [&](size_t i) { return "<picFile href=\"" + hrefs[i] + "\"/>"; }));
+  };
+  const std::string kMultipart = "multipart/related; boundary=\"B\"; type=\"text/xml\"; start=\"<root>\"";
+  // The root part a DIME message: the envelope, then the record "d".
+  const std::string dimeRoot =
+      package_detail::DimeRecord(0x04, "", "http://schemas.xmlsoap.org/soap/envelope/", body({"cid:x", "d"})) +
+      package_detail::DimeRecord(0x02, "d", "image/png", "record");
+  // A picture in three DIME chunks, the second declaring 9 MiB, more than
+  // the runtime takes in one chunk of a record.
+  std::string overChunk = DimeChunkedReply(
+      PicturesBody(1, [](size_t) { return BlockElement(Packaging::kDime, "picFile", "p"); }), "p", {4, 4, 4});
+  overChunk[overChunk.size() - 32 + 9] = '\x90';
+  struct Case {
+    const char *name;
+    std::string reply;
+    int expected = SOAP_OK;
+  };
+  const Case kCases[] = {
+      {"a DIME chunk over the runtime's bound on one chunk", overChunk, SOAP_DIME_ERROR},
+      // The search for the root ends at a broken header after part "b"; the
+      // runtime opens "b" again for the bytes after the envelope.
+      {"a broken header after the parts before the root",
+       LoopbackServer::Http(200,
+                            "--B\r\nContent-ID: <a>\r\n\r\nfirst\r\n--B\r\nContent-ID: <b>\r\n\r\nsecond\r\n--B\r\r\n" +
+                                body({"cid:b", "cid:a"}) + "\r\n--B\r\nContent-ID: <c>\r\n\r\nthird\r\n--B--\r\n",
+                            "", kMultipart)},
+      // Both MIME and DIME (two content types): the references are taken
+      // at the DIME record, and "x" is bound to the first part after the
+      // root, as the runtime binds it.
+      {"a DIME root between two parts of one id",
+       LoopbackServer::Http(200,
+                            "--B\r\nContent-ID: <x>\r\n\r\nbefore\r\n--B\r\nContent-Type: application/dime\r\n"
+                            "Content-ID: <root>\r\n\r\n" +
+                                dimeRoot + "\r\n--B\r\nContent-ID: <x>\r\n\r\nafter\r\n--B--\r\n",
+                            "Content-Type: application/dime\r\n", kMultipart)},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> ours, runtime;
+    const int rc = ReadPictures(c.reply, false, [&](const PictureResponse &r) { ours = Pictures(r); });
+    const int runtimeRc = ReadPictures(c.reply, true, [&](const PictureResponse &r) { runtime = Pictures(r); });
+    EXPECT_EQ(rc, runtimeRc);
+    EXPECT_EQ(ours, runtime);
+    EXPECT_EQ(rc, c.expected);
+  }
+}
+
 // As many parts as the parts bound admits: the root and a picture in each
 // other part, for as many devices.
 TEST(AttachmentReferences, TheLargestPackageIsReadWhole) {

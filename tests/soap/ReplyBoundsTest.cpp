@@ -114,14 +114,15 @@ TEST(ReplyBounds, TheRuntimeNeverSeesTheAttributesPastTheBound) {
   EXPECT_LE(o.attributesSeen, 64);
 }
 
-std::string Package(int parts) {
+// `parts` parts besides the root, all of them after it or all before it.
+std::string Package(int parts, bool beforeRoot = false) {
   // The part the reference names comes last, so the runtime reads them all.
   std::vector<Attachment> attachments;
   for (int i = parts - 1; i >= 0; --i) attachments.push_back({std::to_string(i), "x"});
   return PackagedReply(Packaging::kMtom,
                        "<ns:listDeviceResponse xmlns:ns=\"" + std::string(kv::wire::kPathwalkAreaUri) + "\"><return>" +
                            BlockElement(Packaging::kMtom, "picFile", "0") + "</return></ns:listDeviceResponse>",
-                       attachments);
+                       attachments, beforeRoot ? attachments.size() : 0);
 }
 
 TEST(ReplyBounds, AttachmentPartsPastTheBoundAreRefused) {
@@ -131,6 +132,13 @@ TEST(ReplyBounds, AttachmentPartsPastTheBoundAreRefused) {
   const Outcome past = Call(Package(10000), &VXBeingExtractedDeviceWebServiceSoapBindingProxy::listDevice);
   EXPECT_EQ(past.rc, SOAP_SYNTAX_ERROR);
   EXPECT_EQ(past.detail, "The reply holds more than 10000 attachment parts");
+  // The runtime reads the parts before the root while it looks for the
+  // envelope; they count as well.
+  const Outcome before = Call(Package(9999, true), &VXBeingExtractedDeviceWebServiceSoapBindingProxy::listDevice);
+  EXPECT_EQ(before.rc, SOAP_OK) << before.detail;
+  const Outcome pastBefore = Call(Package(10000, true), &VXBeingExtractedDeviceWebServiceSoapBindingProxy::listDevice);
+  EXPECT_EQ(pastBefore.rc, SOAP_SYNTAX_ERROR);
+  EXPECT_EQ(pastBefore.detail, "The reply holds more than 10000 attachment parts");
 }
 
 // Each would hide elements from the check that the runtime reads.

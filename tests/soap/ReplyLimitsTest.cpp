@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,90 @@ std::string DimePicture(const std::string &bytes, uint32_t declared) {
   return reply;
 }
 
-// A DIME reply whose picture record is sent in chunks of `chunks` bytes.
-std::string DimeChunkedPicture(const std::vector<size_t> &chunks) {
+// A DIME reply whose picture record is sent in chunks of `chunks` bytes,
+// each after the first with one byte of options, id and type if `fields`.
+std::string DimeChunkedPicture(const std::vector<size_t> &chunks, bool fields = false) {
   return DimeChunkedReply("<DEVICE:listDeviceResponse" + kDeviceNs + "><return>" +
                               BlockElement(Packaging::kDime, "picFile", "p") + "</return></DEVICE:listDeviceResponse>",
-                          "p", chunks);
+                          "p", chunks, fields);
+}
+
+// A listDevice reply whose picture is the DIME record "p" and whose
+// envelope comes in two chunks: its first 100 bytes, then the rest (a
+// multiple of four bytes long, so without padding) under a head that
+// declares `id` and `type`. Then `between` and the records `after`.
+std::string ChunkedEnvelope(const std::string &between, const std::string &after, const std::string &id = "",
+                            const std::string &type = "") {
+  std::string envelope = package_detail::Envelope("<DEVICE:listDeviceResponse" + kDeviceNs + "><return>" +
+                                                  BlockElement(Packaging::kDime, "picFile", "p") +
+                                                  "</return></DEVICE:listDeviceResponse>");
+  while ((envelope.size() - 100) % 4) envelope.insert(envelope.find("<SOAP-ENV:Body>"), " ");
+  std::string rest = package_detail::DimeRecord(0, id, type, envelope.substr(100));
+  rest[1] = 0;  // the type of the record before
+  return LoopbackServer::Http(200,
+                              package_detail::DimeRecord(0x05, "", "http://schemas.xmlsoap.org/soap/envelope/",
+                                                         envelope.substr(0, 100)) +
+                                  rest + between + after,
+                              "", "application/dime");
+}
+
+// The DIME record "p" with `bytes`, the last of the message; its head
+// declares `declared` bytes (its length when 0).
+std::string LastRecord(const std::string &bytes, uint32_t declared = 0) {
+  std::string record = package_detail::DimeRecord(0x02, "p", "", bytes);
+  if (declared)
+    for (int k = 0; k < 4; ++k) record[8 + k] = static_cast<char>(declared >> (24 - 8 * k));
+  return record;
+}
+
+// `count` records, each of 8 bytes, the last with the message-end flag.
+std::string ManyRecords(size_t count) {
+  std::string records;
+  for (size_t i = 0; i < count; ++i)
+    records += package_detail::DimeRecord(i + 1 == count ? 0x02 : 0, "p", "", "12345678");
+  return records;
+}
+
+// The same records after a standard envelope record; `gzip` compresses the
+// body, `after` follows the last record.
+std::string DimeRecords(const std::string &records, bool gzip = false, const std::string &after = "") {
+  const std::string message =
+      package_detail::DimeRecord(0x04, "", "http://schemas.xmlsoap.org/soap/envelope/",
+                                 package_detail::Envelope("<DEVICE:listDeviceResponse" + kDeviceNs + "><return>" +
+                                                          BlockElement(Packaging::kDime, "picFile", "p") +
+                                                          "</return></DEVICE:listDeviceResponse>")) +
+      records + after;
+  if (gzip) return LoopbackServer::Http(200, LoopbackServer::Gzip(message), "Content-Encoding: gzip\r\n", "application/dime");
+  return LoopbackServer::Http(200, message, "", "application/dime");
+}
+
+// A picture record in chunks of `chunks` bytes, with the chunk flag on all
+// but the last.
+std::string ChunkedRecord(const std::vector<size_t> &chunks) {
+  std::string records;
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    std::string record = package_detail::DimeRecord(i + 1 == chunks.size() ? 0x02 : 0x01, i ? "" : "p", "",
+                                                    std::string(chunks[i], 'c'));
+    if (i) record[1] = 0;
+    records += record;
+  }
+  return records;
+}
+
+// The same HTTP reply with its body in HTTP chunks of at most 1000 bytes.
+std::string HttpChunked(const std::string &reply) {
+  const size_t headEnd = reply.find("\r\n\r\n");
+  std::string head = reply.substr(0, headEnd + 2);
+  const size_t length = head.find("Content-Length:");
+  head.erase(length, head.find("\r\n", length) + 2 - length);
+  std::string out = head + "Transfer-Encoding: chunked\r\n\r\n";
+  char size[16];
+  for (size_t at = headEnd + 4; at < reply.size(); at += 1000) {
+    const std::string chunk = reply.substr(at, 1000);
+    std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+    out += size + chunk + "\r\n";
+  }
+  return out + "0\r\n\r\n";
 }
 
 struct Case {
@@ -59,7 +139,15 @@ struct Case {
   bool device;
   std::string reply;
   int expected;
+  const char *why = "limit";  // in the fault of a refused reply
 };
+
+// The fault's text and detail.
+std::string FaultText(kv::wire::KvProxyBase &proxy) {
+  std::string text = proxy.soap_fault_string() ? proxy.soap_fault_string() : "";
+  if (const char *detail = proxy.soap_fault_detail()) text += std::string(" | ") + detail;
+  return text;
+}
 
 int CallWithLimits(LoopbackServer &server, const Case &c, std::string &faultText) {
   std::string url = server.Url();
@@ -72,7 +160,7 @@ int CallWithLimits(LoopbackServer &server, const Case &c, std::string &faultText
     DEVICE__listDevice request;
     DEVICE__listDeviceResponse response;
     int rc = proxy.listDevice(&request, &response);
-    faultText = proxy.soap_fault_string() ? proxy.soap_fault_string() : "";
+    faultText = FaultText(proxy);
     return rc;
   }
   VXClashRuleWebServiceSoapBindingProxy proxy(SOAP_ENC_MTOM);
@@ -82,7 +170,7 @@ int CallWithLimits(LoopbackServer &server, const Case &c, std::string &faultText
   CLASHRULE__listClashRules request;
   CLASHRULE__listClashRulesResponse response;
   int rc = proxy.listClashRules(&request, &response);
-  faultText = proxy.soap_fault_string() ? proxy.soap_fault_string() : "";
+  faultText = FaultText(proxy);
   return rc;
 }
 
@@ -118,6 +206,44 @@ TEST(ReplyLimits, RepliesOverALimitFailWithinIt) {
        DimeChunkedPicture(std::vector<size_t>(kMaxValue / 900, 900)), SOAP_OK},
       // The runtime joins the chunks into one part, however many there are.
       {"one DIME record in 12,000 chunks", true, DimeChunkedPicture(std::vector<size_t>(12000, 16)), SOAP_OK},
+      {"one DIME record in 30,000 empty chunks", true, DimeChunkedPicture(std::vector<size_t>(30000, 0)), SOAP_OK},
+      // A chunk whose head declares options, id or type costs the runtime
+      // memory for each: it counts as a part.
+      {"one DIME record in 9,999 chunks with options, id and type", true,
+       DimeChunkedPicture(std::vector<size_t>(9999, 0), true), SOAP_OK},
+      {"one DIME record in 12,000 chunks with options, id and type", true,
+       DimeChunkedPicture(std::vector<size_t>(12000, 0), true), SOAP_SYNTAX_ERROR, "10000 attachment parts"},
+      // Records the runtime reads one byte after their place, past a byte
+      // 0x02 that DIME's layout reads as a head with the message-end flag.
+      {"an envelope in chunks, then 0x02 and a record of 300,000 bytes", true,
+       ChunkedEnvelope("\x02", LastRecord(std::string(300000, 'p'))), SOAP_SYNTAX_ERROR, "envelope"},
+      {"an envelope in chunks, then 0x02 and a record of 900,000 bytes", true,
+       ChunkedEnvelope("\x02", LastRecord(std::string(900000, 'p'))), SOAP_SYNTAX_ERROR, "envelope"},
+      {"an envelope in chunks, then 0x02 and 12,000 records", true, ChunkedEnvelope("\x02", ManyRecords(12000)),
+       SOAP_SYNTAX_ERROR, "envelope"},
+      {"an envelope in chunks, then 0x02 and a record declaring 0xFFFFFFF0 bytes", true,
+       ChunkedEnvelope("\x02", LastRecord("p", 0xFFFFFFF0u)), SOAP_SYNTAX_ERROR, "envelope"},
+      {"the same in HTTP chunks", true, HttpChunked(ChunkedEnvelope("\x02", LastRecord(std::string(300000, 'p')))),
+       SOAP_SYNTAX_ERROR, "envelope"},
+      {"an envelope chunk that declares an id and a type", true,
+       ChunkedEnvelope("", LastRecord(std::string(300000, 'p')), "abcd", "efgh"), SOAP_SYNTAX_ERROR, "envelope"},
+      // The same records after a whole envelope: each held to the bounds
+      // as the runtime reads its head.
+      {"12,000 records", true, DimeRecords(ManyRecords(12000)), SOAP_SYNTAX_ERROR, "10000 attachment parts"},
+      {"9,999 records", true, DimeRecords(ManyRecords(9999)), SOAP_OK},
+      {"9,999 records, gzip", true, DimeRecords(ManyRecords(9999), true), SOAP_OK},
+      {"12,000 records, gzip", true, DimeRecords(ManyRecords(12000), true), SOAP_SYNTAX_ERROR, "10000 attachment parts"},
+      {"a record in chunks within the limit, gzip", true, DimeRecords(ChunkedRecord({kMaxValue - 10, 10}), true),
+       SOAP_OK},
+      {"a record in chunks over the limit, gzip", true, DimeRecords(ChunkedRecord({kMaxValue - 10, 11}), true),
+       SOAP_LENGTH},
+      {"bytes after the last record", true, DimeRecords(ManyRecords(3), false, "trailing bytes"), SOAP_OK},
+      {"a record declaring 0xFFFFFFF0 bytes", true, DimeRecords(LastRecord("p", 0xFFFFFFF0u)), SOAP_LENGTH},
+      {"a record of 300,000 bytes", true, DimeRecords(LastRecord(std::string(300000, 'p'))), SOAP_LENGTH},
+      {"DIME chunks within the limit in HTTP chunks", true,
+       HttpChunked(DimeChunkedPicture(std::vector<size_t>(kMaxValue / 900, 900))), SOAP_OK},
+      {"DIME chunks over the limit in HTTP chunks", true,
+       HttpChunked(DimeChunkedPicture(std::vector<size_t>(kMaxValue / 900 + 1, 900))), SOAP_LENGTH},
       {"gzip near the reply limit", false,
        LoopbackServer::Http(200, LoopbackServer::Gzip(Rules(std::string(1000, 'y'), 900)), "Content-Encoding: gzip\r\n"),
        SOAP_OK},
@@ -127,7 +253,7 @@ TEST(ReplyLimits, RepliesOverALimitFailWithinIt) {
     SCOPED_TRACE(c.name);
     std::string text;
     EXPECT_EQ(CallWithLimits(server, c, text), c.expected);
-    if (c.expected == SOAP_LENGTH) EXPECT_NE(text.find("limit"), std::string::npos) << text;
+    if (c.expected != SOAP_OK) EXPECT_NE(text.find(c.why), std::string::npos) << text;
   }
 }
 

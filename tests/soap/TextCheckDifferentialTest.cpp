@@ -59,6 +59,7 @@ std::vector<std::pair<std::string, std::string>> Documents() {
       {"malformed reference", doc("<r>&#xZ;</r>")},
       {"DOCTYPE", head + "<!DOCTYPE x [<!ENTITY e \"v\">]>" + envelope + end},
       {"text after the root", "<r></r>&#0;\xFF"},
+      {"DIME padding after the root", doc("<r/>") + std::string("\0\0\0", 3)},
       {"latin-1 after a UTF-8 text", "<?xml version='1.0' encoding='latin1'?><r>\xE9&#0;</r>"},
       {"long references",
        doc("<r a=\"&#x0001F600;&#0000060;\">&#x1F600;&#128512;&#x0041;&#x00041;&#0000000000065;&#x10FFFF;"

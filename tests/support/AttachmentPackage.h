@@ -30,17 +30,19 @@ inline std::string BlockElement(Packaging packaging, const std::string &tag, con
 namespace package_detail {
 
 inline std::string DimeRecord(unsigned char flags, const std::string &id, const std::string &type,
-                              const std::string &data) {
+                              const std::string &data, const std::string &options = "") {
   auto padded = [](std::string s) { return s.append((4 - s.size() % 4) % 4, '\0'); };
   std::string head(12, '\0');
   head[0] = static_cast<char>(0x08 | flags);  // version 1
   head[1] = static_cast<char>(type.find(':') != std::string::npos ? 0x20 : 0x10);  // URI or media type
+  head[2] = static_cast<char>(options.size() >> 8);
+  head[3] = static_cast<char>(options.size());
   head[4] = static_cast<char>(id.size() >> 8);
   head[5] = static_cast<char>(id.size());
   head[6] = static_cast<char>(type.size() >> 8);
   head[7] = static_cast<char>(type.size());
   for (int k = 0; k < 4; ++k) head[8 + k] = static_cast<char>(data.size() >> (24 - 8 * k));
-  return head + padded(id) + padded(type) + padded(data);
+  return head + padded(options) + padded(id) + padded(type) + padded(data);
 }
 
 inline std::string Envelope(const std::string &body) {
@@ -87,13 +89,17 @@ inline std::string PackagedReply(Packaging packaging, const std::string &body, c
 
 /// A DIME reply: the envelope around `body`, then the attachment `id` sent
 /// in records of `chunks` bytes each, every one but the last with the chunk
-/// flag; the records after the first carry no id or type ("unchanged").
-inline std::string DimeChunkedReply(const std::string &body, const std::string &id, const std::vector<size_t> &chunks) {
+/// flag; the records after the first carry no id or type ("unchanged"), or
+/// with `fields` one byte of options, of id and of type each.
+inline std::string DimeChunkedReply(const std::string &body, const std::string &id, const std::vector<size_t> &chunks,
+                                    bool fields = false) {
   std::string message = package_detail::DimeRecord(0x04, "", "http://schemas.xmlsoap.org/soap/envelope/",
                                                    package_detail::Envelope(body));
+  const std::string field = fields ? "f" : "";
   for (size_t i = 0; i < chunks.size(); ++i) {
-    std::string record = package_detail::DimeRecord(i + 1 == chunks.size() ? 0x02 : 0x01, i ? "" : id,
-                                                    i ? "" : "application/octet-stream", std::string(chunks[i], 'c'));
+    std::string record = package_detail::DimeRecord(i + 1 == chunks.size() ? 0x02 : 0x01, i ? field : id,
+                                                    i ? field : "application/octet-stream",
+                                                    std::string(chunks[i], 'c'), i ? field : "");
     if (i) record[1] = 0;
     message += record;
   }

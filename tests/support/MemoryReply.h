@@ -12,7 +12,9 @@ namespace kv::test {
 
 class MemoryReply {
  public:
-  MemoryReply(const void *data, size_t size) : data_(static_cast<const char *>(data)), size_(size) {}
+  /// `readSize`: at most that many bytes a receive (0: as many as asked).
+  MemoryReply(const void *data, size_t size, size_t readSize = 0)
+      : data_(static_cast<const char *>(data)), size_(size), readSize_(readSize) {}
 
   /// Calls `operation` with a default request on a proxy made as the runner
   /// makes one (MTOM, UTF-8 text kept as it stands) and answered by this
@@ -36,14 +38,22 @@ class MemoryReply {
   /// holds it) and its endpoint at a placeholder URL.
   template <class Proxy>
   void Attach(Proxy &proxy) {
-    proxy.user = this;
-    proxy.fopen = Open;
-    proxy.fsend = Send;
-    proxy.frecv = Receive;
-    proxy.fclose = Close;
-    proxy.fpoll = Poll;
-    proxy.soap_endpoint = "http://127.0.0.1:1/RUVU/memory";
+    Connect(&proxy);
+    proxy.soap_endpoint = kEndpoint;
   }
+
+  /// Points a plain engine's connection at this reply; calls on it go to
+  /// kEndpoint.
+  void Connect(struct soap *engine) {
+    engine->user = this;
+    engine->fopen = Open;
+    engine->fsend = Send;
+    engine->frecv = Receive;
+    engine->fclose = Close;
+    engine->fpoll = Poll;
+  }
+
+  static constexpr const char *kEndpoint = "http://127.0.0.1:1/RUVU/memory";
 
  private:
   static SOAP_SOCKET Open(struct soap *engine, const char *, const char *, int) {
@@ -55,6 +65,7 @@ class MemoryReply {
   static int Poll(struct soap *) { return SOAP_OK; }
   static size_t Receive(struct soap *engine, char *buf, size_t len) {
     auto *reply = static_cast<MemoryReply *>(engine->user);
+    if (reply->readSize_ && len > reply->readSize_) len = reply->readSize_;
     const size_t n = reply->size_ - reply->pos_ < len ? reply->size_ - reply->pos_ : len;
     std::memcpy(buf, reply->data_ + reply->pos_, n);
     reply->pos_ += n;
@@ -63,6 +74,7 @@ class MemoryReply {
 
   const char *data_;
   size_t size_;
+  size_t readSize_;
   size_t pos_ = 0;
 };
 
