@@ -12,10 +12,10 @@
 //   finding (the two read the bytes otherwise).
 // - Where both read a reply that is valid UTF-8 throughout (the proxy's
 //   text check repairs no byte of it), they found the same parts and bound
-//   the same pictures. The MIME root part's size is not compared: it holds
-//   what follows the envelope, and the proxy reads the envelope with other
-//   calls of the parser than the generated client function, which end
-//   malformed markup elsewhere.
+//   the same pictures. The MIME root part's bytes are not compared, nor a
+//   picture bound to them: the part holds what follows the envelope, and
+//   the proxy reads the envelope with other calls of the parser than the
+//   generated client function, which end malformed markup elsewhere.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -50,26 +50,35 @@ struct Attachment {
 
 // The MIME root is the first part without an id or with the id the
 // package's start names (the first part when it names none).
+const struct soap_multipart *RootOf(struct soap *engine) {
+  for (const struct soap_multipart *part = engine->mime.list; part; part = part->next)
+    if (!engine->mime.start || !part->id || !soap_match_cid(engine, engine->mime.start, part->id)) return part;
+  return nullptr;
+}
+
 std::vector<Attachment> AttachmentsOf(struct soap *engine) {
   std::vector<Attachment> parts;
-  bool rootSeen = false;
-  for (const struct soap_multipart *part = engine->mime.list; part; part = part->next) {
-    const bool root = !rootSeen && (!engine->mime.start || !part->id || !soap_match_cid(engine, engine->mime.start, part->id));
-    rootSeen = rootSeen || root;
-    parts.push_back({part->id ? part->id : "", root || !part->ptr ? "" : std::string(part->ptr, part->size)});
-  }
+  const struct soap_multipart *root = RootOf(engine);
+  for (const struct soap_multipart *part = engine->mime.list; part; part = part->next)
+    parts.push_back({part->id ? part->id : "", part == root || !part->ptr ? "" : std::string(part->ptr, part->size)});
   for (const struct soap_multipart *part = engine->dime.list; part; part = part->next)
     parts.push_back({part->id ? part->id : "", part->ptr ? std::string(part->ptr, part->size) : ""});
   return parts;
 }
 
-std::vector<std::string> Pictures(const Response &response) {
+// The pictures as bound; one bound to the MIME root is named so, as its
+// bytes are not compared (see above).
+std::vector<std::string> Pictures(struct soap *engine, const Response &response) {
+  const struct soap_multipart *root = RootOf(engine);
   std::vector<std::string> out;
   for (const DEVICE__devicePicFile *record : response.return_) {
     const xsd__base64Binary *p = record ? record->picFile : nullptr;
-    out.push_back(p && p->__ptr && p->__size >= 0
-                      ? std::string(reinterpret_cast<const char *>(p->__ptr), static_cast<size_t>(p->__size))
-                      : "-");
+    if (root && p && p->__ptr && reinterpret_cast<const char *>(p->__ptr) == root->ptr)
+      out.push_back("<root>");
+    else
+      out.push_back(p && p->__ptr && p->__size >= 0
+                        ? std::string(reinterpret_cast<const char *>(p->__ptr), static_cast<size_t>(p->__size))
+                        : "-");
   }
   return out;
 }
@@ -126,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                  read = true;
                  CheckBounds(&proxy, response);
                  parts = AttachmentsOf(&proxy);
-                 pictures = Pictures(response);
+                 pictures = Pictures(&proxy, response);
                });
   }
   if (!read) return 0;
@@ -139,6 +148,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (alone.size() != parts.size()) Fail("the runtime alone found other parts", alone.size(), parts.size());
   for (size_t i = 0; i < parts.size(); ++i)
     if (!(alone[i] == parts[i])) Fail("the runtime alone read a part otherwise", i, alone[i].bytes.size());
-  if (Pictures(response) != pictures) Fail("the runtime alone bound other pictures", pictures.size(), 0);
+  if (Pictures(runtime.get(), response) != pictures) Fail("the runtime alone bound other pictures", pictures.size(), 0);
   return 0;
 }
