@@ -18,13 +18,16 @@ const SOAP11 = 'http://schemas.xmlsoap.org/soap/envelope/';
 const XSI = 'http://www.w3.org/2001/XMLSchema-instance';
 const service = Object.fromEntries(SERVICES.map((s) => [s.prefix, s]));
 
+// Waits until the server has written its port, or has exited: its start is
+// bounded by its own work, not by a guess at the machine's speed.
 async function waitForFile(file, child) {
-  for (let i = 0; i < 250; i++) {
-    if (child.exitCode !== null) throw new Error(`server exited with ${child.exitCode}`);
+  for (;;) {
+    if (child.exitCode !== null || child.signalCode !== null) {
+      throw new Error(`server exited with ${child.exitCode ?? child.signalCode}`);
+    }
     if (fs.existsSync(file) && fs.readFileSync(file, 'utf8').trim()) return fs.readFileSync(file, 'utf8').trim();
     await new Promise((r) => setTimeout(r, 20));
   }
-  throw new Error(`${file} did not appear`);
 }
 
 async function startPeer() {
@@ -32,7 +35,14 @@ async function startPeer() {
   const files = { port: path.join(dir, 'port'), pid: path.join(dir, 'pid'), log: path.join(dir, 'log') };
   const child = spawn(process.execPath, [path.join(ROOT, 'server.js'), '--port', '0',
     '--port-file', files.port, '--pid-file', files.pid, '--log', files.log], { stdio: 'inherit' });
-  const port = Number(await waitForFile(files.port, child));
+  let port;
+  try {
+    port = Number(await waitForFile(files.port, child));
+  } catch (e) {
+    child.kill('SIGKILL');
+    fs.rmSync(dir, { recursive: true, force: true });
+    throw e;
+  }
   return {
     port,
     files,
