@@ -168,13 +168,15 @@ TEST_F(MainFrameTest, RibbonIdFileRowsWithoutARibbonIdAreSkipped) {
 
   const std::string head =
       std::string(program_invocation_short_name) + ": configuration file " + root + "/config/system/CmdIds.xml has a ";
-  const auto at = [&](const char *row) { return std::to_string(ids.find(row)); };
-  EXPECT_EQ(said, head + "<Cmd> at byte " + at("<Cmd id=\"999") + " whose id 99999999999 does not fit; it is skipped\n" +
-                      head + "<Cmd> at byte " + at("<Cmd id=\"-1") +
-                      " whose id -1 is outside the ribbon's ids 5899 to 8899; it is skipped\n" + head +
-                      "<Cmd> at byte " + at("<Cmd id=\"70000") +
-                      " whose id 70000 is outside the ribbon's ids 5899 to 8899; it is skipped\n" + head +
-                      "<Sub> at byte " + at("<Sub id=\"5932x") + " whose id is no whole number; it is skipped\n");
+  // Each row at the byte its '<' stands at.
+  const auto row = [&](const char *element, const char *start, const std::string &why) {
+    return head + element + " at byte " + std::to_string(ids.find(start)) + " " + why + "; it is skipped\n";
+  };
+  const std::string outside = " is outside the ribbon's ids 5899 to 8899";
+  EXPECT_EQ(said, row("<Cmd>", "<Cmd id=\"999", "whose id 99999999999 does not fit") +
+                      row("<Cmd>", "<Cmd id=\"-1", "whose id -1" + outside) +
+                      row("<Cmd>", "<Cmd id=\"70000", "whose id 70000" + outside) +
+                      row("<Sub>", "<Sub id=\"5932x", "whose id is no whole number"));
 }
 
 TEST_F(MainFrameTest, CopyDataStartsPollingFor7008Only) {
