@@ -5,8 +5,8 @@
 # build_jobs fails. More than build_jobs_max jobs are lowered to it, said
 # on standard error: make hands out its jobs through a pipe that it fills
 # before the build starts, and waits for ever when they do not fit (a pipe
-# holds 64 KiB, one byte a job; only one page, 4 KiB, once the user's pipes
-# pass the kernel's soft limit).
+# holds 64 KiB, one byte a job; as little as one page, 4 KiB, once the
+# user's pipes pass the kernel's soft limit).
 build_jobs_max=4096
 build_jobs() {
   local level=${CMAKE_BUILD_PARALLEL_LEVEL-} jobs
