@@ -76,7 +76,7 @@ bool CEventScript::Load(std::string text, const std::string &name) {
     const size_t left = LinesFrom(cursor);
     if (left > 0)
       errors_ << (name_ + ": stopped after " + std::to_string(kMaxErrors) + " errors; " + std::to_string(left) +
-                  " more lines not checked\n");
+                  (left == 1 ? " more line" : " more lines") + " not checked\n");
     break;
   }
   return errors == 0;

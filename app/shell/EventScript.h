@@ -98,7 +98,7 @@ class CEventScript {
   /// Reads and checks the whole script; `name` names it in errors. False
   /// when a line is not an event (each such line is reported, up to
   /// kMaxErrors; then "NAME: stopped after 100 errors; N more lines not
-  /// checked").
+  /// checked", "1 more line" for one).
   bool Load(std::istream &in, const std::string &name);
   /// The same for the text of a script, which is kept.
   bool Load(std::string text, const std::string &name);

@@ -7,6 +7,7 @@
 #include "hearth/Hearth.h"
 #include "hole/Hole.h"
 #include "keel/cmd/CmdMgr.h"
+#include "keel/cmd/RibbonIds.h"
 #include "keel/config/VarConfigMgr.h"
 #include "kvcollision/KVCollisionComponent.h"
 #include "kvwalkproc/KVWalkProc.h"
@@ -14,6 +15,9 @@
 #include "moxcommands/Login.h"
 #include "moxmanagers/MoxManagers.h"
 #include "wrench/XMLConfig.h"
+
+// The ribbon-id file's rows are held to the frame's command range.
+static_assert(ID_KV_FIRST_COMMAND == KEEL::CMD::kFirstRibbonId && ID_KV_LAST_COMMAND == KEEL::CMD::kLastRibbonId);
 
 IMPLEMENT_DYNCREATE(CMainFrame, CBCGPMDIFrameWnd)
 

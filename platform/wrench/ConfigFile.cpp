@@ -36,19 +36,19 @@ bool ReadAll(const std::string &file, std::vector<char> &data, std::wstring &rea
   return !failed;
 }
 
-void Report(const std::wstring &path, const std::wstring &what) {
+}  // namespace
+
+void ReportConfigFile(const std::wstring &path, const std::wstring &problem) {
   static std::mutex mutex;
   static std::set<std::pair<std::wstring, std::wstring>> reported;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    if (!reported.emplace(path, what).second) return;
+    if (!reported.emplace(path, problem).second) return;
   }
-  const std::wstring text = L"configuration file " + path + L" " + what + L"; its values are read as for a missing file";
+  const std::wstring text = L"configuration file " + path + L" " + problem;
   CLogMsg::LogMsg(LV_ERROR, text.c_str());
   std::cerr << program_invocation_short_name << ": " << ConvertGBKToUtf8(CLogMsg::OneLine(text)) << std::endl;
 }
-
-}  // namespace
 
 ConfigRead LoadConfigXml(const std::wstring &path, pugi::xml_document &doc, std::wstring *reason) {
   doc.reset();
@@ -75,7 +75,7 @@ ConfigRead LoadConfigXml(const std::wstring &path, pugi::xml_document &doc, std:
     doc.reset();
     why = L"is not XML: " + UTF8ToUnicode(parsed.description()) + L" at byte " + std::to_wstring(parsed.offset);
   }
-  Report(path, why);
+  ReportConfigFile(path, why + L"; its values are read as for a missing file");
   if (reason) *reason = why;
   return ConfigRead::kBroken;
 }

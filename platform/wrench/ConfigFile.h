@@ -18,5 +18,8 @@ enum class ConfigRead { kLoaded, kMissing, kBroken };
 /// kBroken the file is reported, and `reason` (when given) receives why
 /// ("cannot be read: Permission denied", "is not XML: ... at byte N").
 ConfigRead LoadConfigXml(const std::wstring &path, pugi::xml_document &doc, std::wstring *reason = nullptr);
+/// Names a problem of the file `path` on standard error and in the log as
+/// "configuration file PATH PROBLEM", once per file and problem.
+void ReportConfigFile(const std::wstring &path, const std::wstring &problem);
 
 }  // namespace WRENCH

@@ -20,8 +20,8 @@
 #include <system_error>
 #include <thread>
 
-#include "LineEscape.h"
 #include "TextConvert.h"
+#include "TextEscape.h"
 
 namespace WRENCH {
 namespace {
@@ -216,21 +216,13 @@ class LogFile {
 
 }  // namespace
 
-std::wstring CLogMsg::OneLine(const std::wstring &text) {
-  const size_t kept = std::min(text.size(), kMaxLoggedChars);
-  std::wstring line;
-  line.reserve(kept + 16);
-  for (size_t i = 0; i < kept; ++i)
-    if (!AppendLineEscape(static_cast<char32_t>(text[i]), false, line)) line += text[i];
-  if (kept < text.size()) AppendCutNote(text.size(), line);
-  return line;
-}
+std::wstring CLogMsg::OneLine(const std::wstring &text) { return EscapeUnquoted(text, kMaxLoggedChars); }
 
 void CLogMsg::LogMsg(loglv level, const wchar_t *text) {
   if (!text) text = L"";
-  // Most entries are one short plain line, taken as they stand.
+  // Most entries are one short line of plain ASCII, taken as it stands.
   const wchar_t *end = text;
-  while (*end && !BreaksLine(static_cast<char32_t>(*end)) && static_cast<size_t>(end - text) < kMaxLoggedChars) ++end;
+  while (*end >= L' ' && *end < 0x7f && *end != L'\\' && static_cast<size_t>(end - text) < kMaxLoggedChars) ++end;
   try {
     const std::wstring line = *end ? OneLine(text) : std::wstring(text, end);
     LogFile::Instance().Write(static_cast<int>(level), ConvertGBKToUtf8(line));

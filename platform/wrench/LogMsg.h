@@ -3,13 +3,15 @@
 // Entries of level LV_DEBUG and more severe are in the file when LogMsg
 // returns; trace entries within a fraction of a second (or with the next
 // more severe entry, Flush, a change of root or the end of the process).
-// An entry is always one line: control characters of the text are written
-// as escapes ("\r", "\n", "\t", "\x1b", "\u0085", ...), and a text longer
-// than kMaxLoggedChars is cut there and says how long it was. A log file
-// that cannot be opened is named with the reason on standard error, once
-// for a root; its entries are dropped, as is an entry for which there is no
-// memory. Without a thread to write trace entries later (none can be
-// started) they are written at once.
+// An entry is always one line that reads back as its text was: the text is
+// escaped as a transcript field is (wrench/TextEscape.h: '\' doubled,
+// control and format characters as "\r", "\n", "\x1b", "\u202e", ...; '"'
+// kept), and a text longer than kMaxLoggedChars is cut there and ends in
+// "\... (cut: N characters)". A log file that cannot be opened is named
+// with the reason on standard error, once for a root; its entries are
+// dropped, as is an entry for which there is no memory. Without a thread
+// to write trace entries later (none can be started) they are written at
+// once.
 #pragma once
 
 #include <string>
@@ -44,7 +46,7 @@ class CLogMsg {
   static void Flush();
   /// Full path of the log file under the current root.
   static std::string GetLogPath();
-  /// `text` as an entry writes it: control characters escaped, cut.
+  /// `text` as an entry writes it: escaped and cut (see above).
   static std::wstring OneLine(const std::wstring &text);
 };
 

@@ -4,16 +4,23 @@
 
 #include <boost/any.hpp>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "LogCapture.h"
 #include "TestCommands.h"
 #include "keel/cmd/CmdMgr.h"
 #include "keel/frame/KeelData.h"
 #include "keel/mfc/MFCViewMgr.h"
 #include "ui/UiThread.h"
+#include "wrench/TextConvert.h"
 
 using kv::test::TestCmd;
 using namespace KEEL::CMD;
@@ -191,6 +198,70 @@ TEST_F(CmdMgrTest, RibbonIdsNameCommands) {
   EXPECT_EQ(mgr.GetLastFault().nCode, CMD_FAULT_NOT_FOUND);
   EXPECT_FALSE(mgr.RunCommandById(8899, none));
   EXPECT_EQ(mgr.GetLastFault().nCode, CMD_FAULT_NOT_FOUND);
+}
+
+// A row of the ribbon-id file is bound when its id is decimal digits alone
+// within the ribbon's ids. Any other is skipped (no id that a lenient
+// reading would make of it is bound) and named with the file, the row's
+// place and why, once on standard error and in the log.
+TEST_F(CmdMgrTest, RibbonIdFileRowsWithoutARibbonIdAreSkippedAndNamed) {
+  struct Case {
+    const char *what;
+    const char *id;  // the attribute; null: none
+    UINT bound;      // 0: skipped
+    const char *why;
+  } const cases[] = {
+      {"first", "5899", 5899, ""},
+      {"last", "8899", 8899, ""},
+      {"leading zeros", "005900", 5900, ""},
+      {"past 32 bits", "99999999999", 0, "whose id 99999999999 does not fit"},
+      {"just past 32 bits", "4294967296", 0, "whose id 4294967296 does not fit"},
+      {"30 digits", "999999999999999999999999999999", 0, "whose id 99999999999999999999... does not fit"},
+      {"negative", "-1", 0, "whose id -1 is outside the ribbon's ids 5899 to 8899"},
+      {"above", "70000", 0, "whose id 70000 is outside the ribbon's ids 5899 to 8899"},
+      {"just above", "8900", 0, "whose id 8900 is outside the ribbon's ids 5899 to 8899"},
+      {"just below", "5898", 0, "whose id 5898 is outside the ribbon's ids 5899 to 8899"},
+      {"zero", "0", 0, "whose id 0 is outside the ribbon's ids 5899 to 8899"},
+      {"32 bits, the largest", "4294967295", 0, "whose id 4294967295 is outside the ribbon's ids 5899 to 8899"},
+      {"none", nullptr, 0, "without an id"},
+      {"empty", "", 0, "without an id"},
+      {"blank before", " 5900", 0, "whose id is no whole number"},
+      {"blank after", "5900 ", 0, "whose id is no whole number"},
+      {"plus", "+5900", 0, "whose id is no whole number"},
+      {"hexadecimal", "0x170c", 0, "whose id is no whole number"},
+      {"letters after", "5900abc", 0, "whose id is no whole number"},
+      {"fraction", "5900.0", 0, "whose id is no whole number"},
+      {"minus alone", "-", 0, "whose id is no whole number"},
+      {"full-width digits", "\xEF\xBC\x95\xEF\xBC\x99\xEF\xBC\x90\xEF\xBC\x90", 0, "whose id is no whole number"},
+  };
+  const std::string dir = ::testing::TempDir() + "kv_ribbon_ids_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  int row = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir + "/CmdIds" + std::to_string(row++) + ".xml";
+    // The <Cmd> starts at byte 10.
+    std::ofstream(file) << "<KvCmdIds><Cmd" << (c.id ? std::string(" id=\"") + c.id + "\"" : "")
+                        << " name=\"APP_X\"/></KvCmdIds>";
+    KEEL::FRAME::CKeelData data;
+    CCmdMgr ids(&data);
+    kv::test::LogCapture log;
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(ids.LoadCmdIds(WRENCH::UTF8ToUnicode(file)));
+    EXPECT_TRUE(ids.LoadCmdIds(WRENCH::UTF8ToUnicode(file)));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    for (UINT id : {0u, 5898u, 5900u, 8900u, 70000u, 4294967295u})
+      if (id != c.bound) EXPECT_EQ(ids.GetCmdName(id), L"") << id;
+    if (c.bound) {
+      EXPECT_EQ(ids.GetCmdName(c.bound), L"APP_X");
+      EXPECT_EQ(said, "");
+      continue;
+    }
+    const std::string line = "configuration file " + file + " has a <Cmd> at byte 10 " + c.why + "; it is skipped";
+    EXPECT_EQ(said, std::string(program_invocation_short_name) + ": " + line + "\n");
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"[2] " + line});
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(CmdMgrTest, ViewInputGoesToTheCurrentCommandElseToTheRestingOne) {

@@ -180,6 +180,9 @@ TEST_F(EventScriptTest, LoadStopsAfterAHundredWrongLines) {
       {"150 wrong lines", times(150, "frob\n"), 101, "t.kvs: stopped after 100 errors; 50 more lines not checked"},
       {"then good lines", times(100, "frob\r\n") + "status\n\nclose", 101,
        "t.kvs: stopped after 100 errors; 3 more lines not checked"},
+      {"then one line", times(100, "frob\n") + "frob\n", 101, "t.kvs: stopped after 100 errors; 1 more line not checked"},
+      {"then one line without its break", times(100, "frob\n") + "status", 101,
+       "t.kvs: stopped after 100 errors; 1 more line not checked"},
       {"100 wrong lines, the last at the end", times(100, "status\nfrob\n"), 100, "t.kvs:200: unknown event 'frob'"},
       {"99 wrong lines", times(99, "frob\n") + "status\n", 99, "t.kvs:99: unknown event 'frob'"},
   };

@@ -141,6 +141,11 @@ TEST_F(InstallRootTest, AnUnreadableConfigurationFileIsNamedWithItsReason) {
        "cannot be read: Permission denied"},
       {"ribbon ids truncated", "CmdIds.xml", [](const fs::path &p) { fs::resize_file(p, fs::file_size(p) / 2); },
        "is not XML: "},
+      {"ribbon id that does not fit", "CmdIds.xml",
+       [](const fs::path &p) {
+         std::ofstream(p) << "<KvCmdIds><Cmd id=\"99999999999\" name=\"APP_EXIT_CMD\"/></KvCmdIds>";
+       },
+       "has a <Cmd> at byte 10 whose id 99999999999 does not fit; it is skipped"},
       {"start-up tip binary", "OpenTip.xml", [](const fs::path &p) { std::ofstream(p) << std::string("\x01\xfe\0<", 4); },
        "is not XML: "},
       {"colour empty", "DimMarkColor.xml", [](const fs::path &p) { std::ofstream(p).flush(); },

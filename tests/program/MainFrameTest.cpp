@@ -2,6 +2,7 @@
 // status bar, the colour button and the window limits.
 #include "AppState.h"
 #include "ShellTestSupport.h"
+#include "keel/cmd/CmdMgr.h"
 #include "modula/Modula.h"
 #include "moxcommands/Login.h"
 
@@ -126,6 +127,56 @@ TEST_F(MainFrameTest, CommandRangeIsFrom5899To8899) {
   Frame()->SendMessage(WM_COMMAND, 5900);
   EXPECT_GE(Find(L"ConflictExitWalkModule|APP_SWITCHENTERPRISE_CMD"), 0);
   EXPECT_GE(Find(L"RemoveLastEnterpriseFile"), 0);
+}
+
+// Rows of the ribbon-id file without a ribbon id are neither bound to
+// their command nor shown on the ribbon, a split button's sub-item among
+// them. Each is named once on standard error, though the command manager
+// and the ribbon both read the file.
+TEST_F(MainFrameTest, RibbonIdFileRowsWithoutARibbonIdAreSkipped) {
+  const std::string ids =
+      "<KvCmdIds><Cmd id=\"5899\" name=\"APP_EXIT_CMD\"/><Cmd id=\"99999999999\" name=\"AppCmd_Huge\"/>"
+      "<Cmd id=\"-1\" name=\"AppCmd_Negative\"/><Cmd id=\"70000\" name=\"AppCmd_Above\"/>"
+      "<Cmd id=\"5930\" name=\"AppCmd_Modes\"><Sub id=\"5931\" name=\"APP_DEFAULT0\"/>"
+      "<Sub id=\"5932x\" name=\"APP_DEFAULT1\"/><Sub id=\"5933\" name=\"APP_DEFAULT2\"/></Cmd></KvCmdIds>";
+  TearDown();
+  Reset();
+  WriteFile("config/system/CmdIds.xml", ids);
+  ::testing::internal::CaptureStderr();
+  const BOOL started = Start();
+  KEEL::FRAME::IKeelData *data = app->m_pFramework->GetCoreData();
+  auto *ribbonMgr = KEEL::FRAME::GetManagerAs<MODKIT::MFC::IRibbonMenuMgr>(data, L"AppRibbonMenuMgr");
+  GUI::IGUIRibbon *ribbon = ribbonMgr ? ribbonMgr->GetRibbonMenu() : nullptr;
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(started);
+  ASSERT_NE(ribbon, nullptr);
+  auto element = [&](const wchar_t *name) { return ribbon->FindElementByName(CString(name), FALSE); };
+  ASSERT_NE(element(L"APP_EXIT_CMD"), nullptr);
+  EXPECT_EQ(element(L"APP_EXIT_CMD")->GetID(), 5899u);
+  for (const wchar_t *skipped : {L"AppCmd_Huge", L"AppCmd_Negative", L"AppCmd_Above"})
+    EXPECT_EQ(element(skipped), nullptr) << KVUI::Utf8(skipped);
+  auto *modes = dynamic_cast<CBCGPRibbonButton *>(element(L"AppCmd_Modes"));
+  ASSERT_NE(modes, nullptr);
+  std::vector<UINT> subIds;
+  for (CBCGPBaseRibbonElement *sub : modes->GetSubItems()) subIds.push_back(sub->GetID());
+  EXPECT_EQ(subIds, (std::vector<UINT>{5931, 5933}));
+
+  auto *cmdMgr = KEEL::FRAME::GetManagerAs<KEEL::CMD::CCmdMgr>(data, L"AppCommandMgr");
+  ASSERT_NE(cmdMgr, nullptr);
+  EXPECT_EQ(cmdMgr->GetCmdName(5899), L"APP_EXIT_CMD");
+  for (UINT id : {4294967295u, 70000u}) EXPECT_EQ(cmdMgr->GetCmdName(id), L"") << id;
+
+  const std::string head =
+      std::string(program_invocation_short_name) + ": configuration file " + root + "/config/system/CmdIds.xml has a ";
+  // Each row at the byte its '<' stands at.
+  const auto row = [&](const char *element, const char *start, const std::string &why) {
+    return head + element + " at byte " + std::to_string(ids.find(start)) + " " + why + "; it is skipped\n";
+  };
+  const std::string outside = " is outside the ribbon's ids 5899 to 8899";
+  EXPECT_EQ(said, row("<Cmd>", "<Cmd id=\"999", "whose id 99999999999 does not fit") +
+                      row("<Cmd>", "<Cmd id=\"-1", "whose id -1" + outside) +
+                      row("<Cmd>", "<Cmd id=\"70000", "whose id 70000" + outside) +
+                      row("<Sub>", "<Sub id=\"5932x", "whose id is no whole number"));
 }
 
 TEST_F(MainFrameTest, CopyDataStartsPollingFor7008Only) {

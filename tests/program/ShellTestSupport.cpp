@@ -58,8 +58,7 @@ ShellTest::ShellTest() {
   WriteFile("config/system/DimMarkColor.xml", "<KvConfig><DimClr>255</DimClr></KvConfig>");
   WriteFile("config/system/CmdIds.xml",
             "<KvCmdIds><Cmd id=\"5899\" name=\"APP_EXIT_CMD\"/><Cmd id=\"5900\" name=\"APP_SWITCHENTERPRISE_CMD\"/>"
-            "<Cmd id=\"8899\" name=\"AppCmd_Last\"/><Cmd id=\"5898\" name=\"AppCmd_Below\"/>"
-            "<Cmd id=\"8900\" name=\"AppCmd_Above\"/><Cmd id=\"5901\" name=\"AppCmd_DimMarkColor\"/></KvCmdIds>");
+            "<Cmd id=\"8899\" name=\"AppCmd_Last\"/><Cmd id=\"5901\" name=\"AppCmd_DimMarkColor\"/></KvCmdIds>");
   Reset();
 }
 

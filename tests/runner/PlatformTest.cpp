@@ -168,7 +168,10 @@ TEST(LogMsg, TraceEntriesReachTheFileOnceWithoutBeingFlushed) {
   EXPECT_EQ(texts, (std::vector<std::string>{"after fork", "alone", "before fork", "child"}));
 }
 
-// Whatever a text holds, its entry is one line that shows every character.
+// Whatever a text holds, its entry is one line that shows every character
+// and reads back as the text was: a backslash is doubled, so that a text
+// "x\ny" is told from a line break; format characters that reorder or
+// hide text are escaped as in the transcript; quotes are kept.
 TEST(LogMsg, AnEntryIsOneLine) {
   const size_t max = WRENCH::CLogMsg::kMaxLoggedChars;
   struct Case {
@@ -181,11 +184,21 @@ TEST(LogMsg, AnEntryIsOneLine) {
       {"terminal escape", L"\x1b[2J\x1b]0;title\x07red", "\\x1b[2J\\x1b]0;title\\x07red"},
       {"tab, DEL, C1, separators", L"a\tb\x7f\x85\x9b\u2028\u2029c", "a\\tb\\x7f\\u0085\\u009b\\u2028\\u2029c"},
       {"vertical tab, form feed, backspace", L"\v\f\b", "\\x0b\\x0c\\x08"},
+      {"backslash before n", L"x\\ny", "x\\\\ny"},
+      {"backslash and line break", L"x\\\ny\\", "x\\\\\\ny\\\\"},
+      {"quotes kept", L"manager \"a\" b", "manager \"a\" b"},
+      {"bidirectional controls", L"abc\u202Efed\u2066g\u2069", "abc\\u202efed\\u2066g\\u2069"},
+      {"zero width, soft hyphen, BOM", L"a\u200Bb\u00ADc\uFEFF", "a\\u200bb\\u00adc\\ufeff"},
+      {"tags", L"ok\U000E0041\U000E007F", "ok\\U000e0041\\U000e007f"},
+      {"no code points", std::wstring(L"a") + wchar_t(0xD800) + wchar_t(0x110000) + L"\uFFFD",
+       "a\\ud800\\ufffd\xEF\xBF\xBD"},
       {"exactly the limit", std::wstring(max, L'a'), std::string(max, 'a')},
+      {"exactly the limit, escaped", std::wstring(max - 1, L'a') + L"\\", std::string(max - 1, 'a') + "\\\\"},
       {"10 MB", std::wstring(10 * 1024 * 1024, L'b'),
-       std::string(max, 'b') + "... (cut: 10485760 characters)"},
-      {"cut before a line break", std::wstring(max, L'c') + L"\nFAKE", std::string(max, 'c') + "... (cut: " +
+       std::string(max, 'b') + "\\... (cut: 10485760 characters)"},
+      {"cut before a line break", std::wstring(max, L'c') + L"\nFAKE", std::string(max, 'c') + "\\... (cut: " +
                                                                            std::to_string(max + 5) + " characters)"},
+      {"a text that looks cut", L"x... (cut: 9 characters)", "x... (cut: 9 characters)"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

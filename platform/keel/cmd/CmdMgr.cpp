@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "keel/cmd/RibbonIds.h"
 #include "ui/UiThread.h"
 #include "wrench/ConfigFile.h"
 #include "wrench/LogMsg.h"
@@ -271,7 +272,7 @@ bool CCmdMgr::LoadCmdIds(const std::wstring &file) {
   pugi::xml_document doc;
   if (WRENCH::LoadConfigXml(file, doc) != WRENCH::ConfigRead::kLoaded) return false;
   for (pugi::xml_node cmd : doc.child("KvCmdIds").children("Cmd")) {
-    unsigned id = cmd.attribute("id").as_uint(0);
+    const UINT id = RibbonIdOf(file, cmd);
     std::wstring name = WRENCH::UTF8ToUnicode(cmd.attribute("name").value());
     if (id && !name.empty()) BindCmdId(id, name);
   }

@@ -99,7 +99,8 @@ class CCmdMgr : public KEEL::FRAME::CMgrObject, public ICmdMgr {
   bool AddCommand(ICmdObject *command);
   /// Binds ribbon id `id` to the command `name`.
   void BindCmdId(UINT id, const std::wstring &name);
-  /// Binds the ids of an XML file <KvCmdIds><Cmd id="5899" name="..."/>;
+  /// Binds the ids of an XML file <KvCmdIds><Cmd id="5899" name="..."/>
+  /// (RibbonIds.h; a row without a ribbon id is reported and skipped);
   /// false when it is missing or cannot be read (then reported).
   bool LoadCmdIds(const std::wstring &file);
   /// The command that takes the view's input while none is current

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "keel/cmd/RibbonIds.h"
 #include "keel/mfc/MFCViewMgr.h"
 #include "ui/App.h"
 #include "ui/Dialog.h"
@@ -17,10 +18,13 @@ namespace {
 
 // A <Cmd> with <Sub id name data tip desc small large/> children: a split
 // button of the maker's kind with those sub-items, in order.
-CMOXRibbonButton *MakeSplitButton(const pugi::xml_node &cmd, UINT id, const std::wstring &name) {
+CMOXRibbonButton *MakeSplitButton(const std::wstring &file, const pugi::xml_node &cmd, UINT id,
+                                  const std::wstring &name) {
   auto *button = new CMOXRibbonButton(id, name.c_str());
   for (pugi::xml_node sub : cmd.children("Sub")) {
-    auto *item = new CMOXRibbonButton(sub.attribute("id").as_uint(0),
+    const UINT subId = KEEL::CMD::RibbonIdOf(file, sub);
+    if (!subId) continue;
+    auto *item = new CMOXRibbonButton(subId,
                                       WRENCH::UTF8ToUnicode(sub.attribute("name").value()).c_str(),
                                       sub.attribute("small").as_int(-1), sub.attribute("large").as_int(-1));
     item->SetName(WRENCH::UTF8ToUnicode(sub.attribute("name").value()));
@@ -40,17 +44,17 @@ class CRibbonMenuMgr::CRibbon : public GUI::IGUIRibbon {
     bar_.Create(frame);
     bar_.SetOwner(frame);
     pugi::xml_document doc;
-    if (WRENCH::LoadConfigXml(WRENCH::GetSysRoot() + L"config/system/CmdIds.xml", doc) != WRENCH::ConfigRead::kLoaded)
-      return;
+    const std::wstring file = WRENCH::GetSysRoot() + L"config/system/CmdIds.xml";
+    if (WRENCH::LoadConfigXml(file, doc) != WRENCH::ConfigRead::kLoaded) return;
     for (pugi::xml_node cmd : doc.child("KvCmdIds").children("Cmd")) {
-      const UINT id = cmd.attribute("id").as_uint(0);
+      const UINT id = KEEL::CMD::RibbonIdOf(file, cmd);
       const std::wstring name = WRENCH::UTF8ToUnicode(cmd.attribute("name").value());
       if (!id || name.empty()) continue;
       CBCGPRibbonButton *button = nullptr;
       if (name == L"AppCmd_DimMarkColor")
         button = new CBCGPRibbonColorButton(id, name.c_str());
       else if (cmd.child("Sub"))
-        button = MakeSplitButton(cmd, id, name);
+        button = MakeSplitButton(file, cmd, id, name);
       else
         button = new CBCGPRibbonButton(id, name.c_str());
       button->SetName(name);

@@ -56,7 +56,8 @@ class IRibbonMenuMgr : public virtual ::KEEL::UTILITY::ISubject<IRibbonMenuObser
 /// asked for it: one button per <Cmd id name/> of "config/system/CmdIds.xml"
 /// under the installation root, in file order ("AppCmd_DimMarkColor" a
 /// colour button; a <Cmd> with <Sub id name data tip desc small large/>
-/// children a CMOXRibbonButton with those sub-items).
+/// children a CMOXRibbonButton with those sub-items; a row without a ribbon
+/// id is reported and skipped, keel/cmd/RibbonIds.h).
 class CRibbonMenuMgr : public IRibbonMenuMgr,
                        public ::KEEL::UTILITY::CSubject<IRibbonMenuObserver>,
                        public ::KVOUTSIDE::CRecordingMgr {

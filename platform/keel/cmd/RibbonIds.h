@@ -1,0 +1,26 @@
+// The ribbon-id file "config/system/CmdIds.xml" under the installation
+// root: <KvCmdIds><Cmd id="5899" name="..."/>...</KvCmdIds>, a <Cmd> with
+// <Sub id="..." .../> rows for a split button's sub-items. The command
+// manager binds the <Cmd> ids to their commands; the ribbon shows the rows.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <string>
+
+#include "ui/WinTypes.h"
+
+namespace KEEL::CMD {
+
+/// The ribbon's command ids, first and last.
+constexpr UINT kFirstRibbonId = 5899;
+constexpr UINT kLastRibbonId = 8899;
+
+/// The "id" of a <Cmd> or <Sub> row of the ribbon-id file `file`: decimal
+/// digits alone, from kFirstRibbonId to kLastRibbonId. Otherwise 0: the row
+/// is to be skipped, and it is named with its file, the byte it starts at
+/// and why (no id, no whole number, does not fit, outside the ribbon's ids)
+/// on standard error and in the log, once per file and row.
+UINT RibbonIdOf(const std::wstring &file, const pugi::xml_node &row);
+
+}  // namespace KEEL::CMD
