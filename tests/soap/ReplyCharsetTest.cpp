@@ -106,7 +106,8 @@ TEST(ReplyCharset, TheLabelDecidesWhereTheTextDeclaresNoEncoding) {
       {"latin1", Plain("application/soap+xml; charset=latin1; action=\"urn:x\"", Paths(latin))},
       {"empty parameters around it", Plain("text/xml;; charset=ISO-8859-1 ;", Paths(latin))},
       {"the same charset twice", Plain("text/xml; charset=ISO-8859-1; charset=iso-8859-1", Paths(latin))},
-      {"a declaration without encoding", Plain("text/xml; charset=ISO-8859-1", Paths(latin, "<?xml version=\"1.0\"?>"))},
+      {"a declaration without encoding",
+       Plain("text/xml; charset=ISO-8859-1", Paths(latin, "<?xml version=\"1.0\"?>"))},
       {"both ISO-8859-1", Plain("text/xml; charset=ISO-8859-1", Paths(latin, kLatinDeclaration))},
       // The declaration is written with the text, and the runtime and an
       // XML parser reading the text alone heed it: it wins.
@@ -128,12 +129,14 @@ TEST(ReplyCharset, TheLabelDecidesWhereTheTextDeclaresNoEncoding) {
       // A charset inside another parameter's quoted value is no charset.
       {"a charset quoted in another parameter",
        Plain("text/xml; action=\"urn:a; charset=iso-8859-1\"; charset=utf-8", Paths(utf8))},
-      {"ISO-8859-1 in the MIME root part", Package("application/xop+xml; charset=ISO-8859-1; type=\"text/xml\"", latin)},
+      {"ISO-8859-1 in the MIME root part",
+       Package("application/xop+xml; charset=ISO-8859-1; type=\"text/xml\"", latin)},
       {"ISO-8859-1 in a plain MIME root part", Package("text/xml; charset=\"iso-8859-1\"", latin)},
       // A package's own charset labels no text.
       {"ISO-8859-1 on the package only",
        Package("application/xop+xml; type=\"text/xml\"", utf8,
-               "multipart/related; charset=ISO-8859-1; boundary=\"B\"; type=\"application/xop+xml\"; start=\"<root>\"")},
+               "multipart/related; charset=ISO-8859-1; boundary=\"B\"; type=\"application/xop+xml\"; "
+               "start=\"<root>\"")},
   };
   for (const auto &t : kTests) {
     for (const size_t readSize : {0, 1}) {
