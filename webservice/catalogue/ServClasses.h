@@ -1,10 +1,11 @@
 // The input, output and runner classes of the 55 operations, in namespaces
 // KEEL::<SERVICE>, made from the operation table. A runner is CServRunBase
 // made concrete for its operation: its name and the call of its proxy's
-// operation. The input object keeps copies of what its request points to.
-// A run of an input given a text that XML cannot carry fails before anything
-// is sent. The output of a run read once (IWebRunnerSettings::SetReadOnce) gives its
-// result to the first GetResult only; a later one returns false.
+// operation. The input object keeps copies of what its request points to;
+// a run of an input given a text that XML cannot carry fails before
+// anything is sent. The output of a run read once
+// (IWebRunnerSettings::SetReadOnce) gives its result to the first GetResult
+// only; a later one returns false.
 #pragma once
 
 #include <atomic>

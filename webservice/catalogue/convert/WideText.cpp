@@ -28,11 +28,10 @@ std::string UncarriedReason(const std::wstring &text, size_t at) {
     std::snprintf(what, sizeof what, "U+%04X", static_cast<unsigned>(c));
   else
     std::snprintf(what, sizeof what, "the value 0x%X", static_cast<unsigned>(c));
+  static const char kFormat[] =
+      "The request was not sent: one of its texts holds %s (character %zu of %zu), which XML 1.0 cannot carry";
   char reason[160];
-  std::snprintf(reason, sizeof reason,
-                "The request was not sent: one of its texts holds %s (character %zu of %zu), which XML 1.0 cannot "
-                "carry",
-                what, at + 1, text.size());
+  std::snprintf(reason, sizeof reason, kFormat, what, at + 1, text.size());
   return reason;
 }
 
