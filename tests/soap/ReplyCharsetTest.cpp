@@ -129,9 +129,14 @@ TEST(ReplyCharset, TheLabelDecidesWhereTheTextDeclaresNoEncoding) {
       // A charset inside another parameter's quoted value is no charset.
       {"a charset quoted in another parameter",
        Plain("text/xml; action=\"urn:a; charset=iso-8859-1\"; charset=utf-8", Paths(utf8))},
+      {"a charset after an escaped quote in another parameter",
+       Plain("text/xml; x=\"a\\\"; charset=utf-16\"; charset=iso-8859-1", Paths(latin))},
       {"ISO-8859-1 in the MIME root part",
        Package("application/xop+xml; charset=ISO-8859-1; type=\"text/xml\"", latin)},
       {"ISO-8859-1 in a plain MIME root part", Package("text/xml; charset=\"iso-8859-1\"", latin)},
+      {"ISO-8859-1 in the root part, before a value with escaped quotes",
+       Package("application/xop+xml; charset=ISO-8859-1; type=\"application/soap+xml; action=\\\"urn:a\\\"\"",
+               latin)},
       // A package's own charset labels no text.
       {"ISO-8859-1 on the package only",
        Package("application/xop+xml; type=\"text/xml\"", utf8,
