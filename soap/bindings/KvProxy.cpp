@@ -385,11 +385,11 @@ int KvProxyBase::StartTextFilter() {
   // chunked envelope is refused before a chunked body is read on.
   if (parts_.Error()) return error = parts_.Error();
   if ((mode & SOAP_ENC_DIME) && !parts_.DimeEnvelope((dime.flags & SOAP_DIME_CF) != 0)) return error = parts_.Error();
-  if ((mode & SOAP_IO) == SOAP_IO_CHUNK && bufferedBody_.Take(this)) return error;
   // The text's encoding: a declaration that names one (the filter heeds
   // it), else a byte-order mark, else the charset of the Content-Type that
   // labels the text, else UTF-8. That Content-Type is a MIME package's root
-  // part's (the package's own has no charset); a DIME envelope has none.
+  // part's (the package's own has no charset); a DIME envelope has none. A
+  // label refused costs no reading of the body.
   const char *contentType = nullptr;
   const char *subject = "The reply's Content-Type";
   if (mode & SOAP_ENC_MIME) {
@@ -399,6 +399,7 @@ int KvProxyBase::StartTextFilter() {
     contentType = http_content;
   }
   if (!charset_.Read(contentType, subject)) return error = SOAP_SYNTAX_ERROR;
+  if ((mode & SOAP_IO) == SOAP_IO_CHUNK && bufferedBody_.Take(this)) return error;
   labelLatin1_ = (mode & SOAP_ENC_LATIN) != 0 || charset_.Latin1();
   textStarted_ = false;
   mode &= ~SOAP_ENC_LATIN;  // the filter hands on UTF-8

@@ -174,6 +174,9 @@ TEST(ReplyCharset, AnUnreadableOrMalformedLabelRefusesTheReply) {
   } kTests[] = {
       {"windows-1252", Plain("text/xml; charset=windows-1252", text),
        "The reply's Content-Type names the charset \"windows-1252\", " + cannot},
+      {"windows-1252, chunked and gzip",
+       Chunked("text/xml; charset=windows-1252", LoopbackServer::Gzip(text), "Content-Encoding: gzip\r\n"),
+       "The reply's Content-Type names the charset \"windows-1252\", " + cannot},
       {"ISO-8859-15 is not ISO-8859-1", Plain("text/xml; charset=ISO-8859-15", text),
        "The reply's Content-Type names the charset \"ISO-8859-15\", " + cannot},
       {"UTF-16, quoted", Plain("text/xml; charset=\"UTF-16\"", text),
