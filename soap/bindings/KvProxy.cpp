@@ -366,6 +366,8 @@ int KvProxyBase::BeginReply() {
   // links, so an element nobody asked for is skipped, never read by its name.
   imode |= SOAP_XML_TREE;
   textFilter_.Start(false);
+  textStarted_ = true;
+  charset_ = ContentCharset();
   parts_.Start(MaxRecordData());
   chunks_.Reset();
   if (soap_begin_recv(this)) return error;
@@ -383,8 +385,23 @@ int KvProxyBase::StartTextFilter() {
   // chunked envelope is refused before a chunked body is read on.
   if (parts_.Error()) return error = parts_.Error();
   if ((mode & SOAP_ENC_DIME) && !parts_.DimeEnvelope((dime.flags & SOAP_DIME_CF) != 0)) return error = parts_.Error();
+  // The text's encoding: a declaration that names one (the filter heeds
+  // it), else a byte-order mark, else the charset of the Content-Type that
+  // labels the text, else UTF-8. That Content-Type is a MIME package's root
+  // part's (the package's own has no charset); a DIME envelope has none. A
+  // label refused costs no reading of the body.
+  const char *contentType = nullptr;
+  const char *subject = "The reply's Content-Type";
+  if (mode & SOAP_ENC_MIME) {
+    contentType = mime.last ? mime.last->type : nullptr;
+    subject = "The Content-Type of the reply's root part";
+  } else if (!(mode & SOAP_ENC_DIME)) {
+    contentType = http_content;
+  }
+  if (!charset_.Read(contentType, subject)) return error = SOAP_SYNTAX_ERROR;
   if ((mode & SOAP_IO) == SOAP_IO_CHUNK && bufferedBody_.Take(this)) return error;
-  textFilter_.Start((mode & SOAP_ENC_LATIN) != 0);
+  labelLatin1_ = (mode & SOAP_ENC_LATIN) != 0 || charset_.Latin1();
+  textStarted_ = false;
   mode &= ~SOAP_ENC_LATIN;  // the filter hands on UTF-8
   ffilterrecv = FilterText;
   size_t len = buflen - bufidx;
@@ -457,7 +474,15 @@ int KvProxyBase::ResolveReferences(struct soap *engine) {
 }
 
 int KvProxyBase::FilterText(struct soap *engine, char *buf, size_t *len, size_t maxlen) {
-  return static_cast<KvProxyBase *>(engine)->textFilter_.Filter(buf, len, maxlen);
+  auto *proxy = static_cast<KvProxyBase *>(engine);
+  if (!proxy->textStarted_) {
+    if (*len == 0) return SOAP_OK;
+    // Well-formed XML starts with '<', a blank or a byte-order mark, so a
+    // first byte 0xEF is the mark of UTF-8, which no label overrides.
+    proxy->textStarted_ = true;
+    proxy->textFilter_.Start(proxy->labelLatin1_ && static_cast<unsigned char>(buf[0]) != 0xEF);
+  }
+  return proxy->textFilter_.Filter(buf, len, maxlen);
 }
 
 // A refused text is the reply's error, whatever the parser made of the
@@ -468,6 +493,7 @@ int KvProxyBase::ReplyDone(int result) {
   references_.GiveBack(this);
   chunks_.Reset();
   const char *why = textFilter_.Refusal();
+  if (!why) why = charset_.Refusal();
   if (!why) why = parts_.Refusal();
   parts_.Stop();
   if (why) {

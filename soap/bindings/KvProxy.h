@@ -10,6 +10,7 @@
 #include "AttachmentParts.h"
 #include "AttachmentReferences.h"
 #include "BufferedBody.h"
+#include "ContentCharset.h"
 #include "DimeChunks.h"
 #include "HttpFrame.h"
 #include "ReplyTextFilter.h"
@@ -99,7 +100,8 @@ class KvProxyBase : public soap {
   int Abandon();
   bool OverLimit();
   int ClassifyFault(int result);
-  // The reply's XML text passes through textFilter_ (see ReplyTextFilter.h).
+  // The reply's XML text passes through textFilter_ (see ReplyTextFilter.h),
+  // read in the encoding that labels it (see ContentCharset.h).
   int StartTextFilter();
   // Sends without first waiting for the socket when it takes the bytes at
   // once; otherwise (or on TLS) the runtime's send with its time-out.
@@ -194,6 +196,12 @@ class KvProxyBase : public soap {
   Connection connection_ = Connection::kNotTried;
   char limitText_[96] = {};
   ReplyTextFilter textFilter_;
+  // The charset of the Content-Type that labels the reply's XML text; the
+  // filter starts once the text's first byte shows whether a byte-order
+  // mark overrides it.
+  ContentCharset charset_;
+  bool labelLatin1_ = false;
+  bool textStarted_ = false;
   AttachmentParts parts_;
   DimeChunks chunks_;
   AttachmentReferences references_;

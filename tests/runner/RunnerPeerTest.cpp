@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -11,6 +13,7 @@
 
 #include "LogCapture.h"
 #include "PeerControl.h"
+#include "RequestTextFields.h"
 #include "catalogue/ServClasses.h"
 #include "keel/web/WebSession.h"
 #include "wrench/TextConvert.h"
@@ -198,6 +201,59 @@ TEST_F(RunnerPeerTest, ClonesRunOnTwoThreads) {
   }
   for (std::thread &t : threads) t.join();
   EXPECT_EQ(failures.load(), 0);
+}
+
+// Every kind of character XML allows, sent in a string field, is stored and
+// read back as it was.
+TEST_F(RunnerPeerTest, TextsReadBackIntact) {
+  using namespace KEEL;
+  using namespace KEEL::KVWEBSERVICE;
+  const std::wstring text = L"tab\t lf\n crlf\r\n cr\r é中 \U0010FFFF\uE000\uFFFD\u0085 <&>\"' ]]> end";
+  auto run = [this](WEB::IWebRunner &runner) {
+    runner.SetServSession(&session);
+    const bool ok = runner.RunServ();
+    EXPECT_TRUE(ok) << WRENCH::ConvertGBKToUtf8(ErrorOf(runner).faultMessage);
+    return ok;
+  };
+  const std::map<std::string, std::function<std::wstring(WEB::IWebRunner &)>> kReadBack = {
+      {"a rule name",
+       [&](WEB::IWebRunner &added) {
+         std::wstring id;
+         dynamic_cast<CLASHRULE::IWSOut_addClashRule &>(*added.GetOutput()).GetResult(id);
+         CLASHRULE::CServ_listClashRules list;
+         list.SetServPath(kClashRulePath);
+         std::vector<boost::shared_ptr<StClashRule>> stored;
+         if (run(list)) dynamic_cast<CLASHRULE::IWSOut_listClashRules &>(*list.GetOutput()).GetResult(stored);
+         for (const auto &rule : stored)
+           if (rule->ruleId == id) return rule->ruleName;
+         return std::wstring(L"(no rule ") + id + L")";
+       }},
+      {"a device's remarks",
+       [&](WEB::IWebRunner &) {
+         DEVICE::CServ_listDevice list;
+         list.SetServPath(WEB::DefaultServicePaths().at(L"Device"));
+         std::vector<boost::shared_ptr<StDevice>> stored;
+         if (run(list)) dynamic_cast<DEVICE::IWSOut_listDevice &>(*list.GetOutput()).GetResult(stored);
+         for (const auto &device : stored)
+           if (device->deviceId == kSeedDevice) return device->remarks;
+         return std::wstring(L"(no device)");
+       }},
+      {"a walk path's name",
+       [&](WEB::IWebRunner &) {
+         auto list = RunnerGiven<WALKPATH::CServ_listPath, WALKPATH::IWSIn_listPath>(StListPath{});
+         std::vector<boost::shared_ptr<StPath>> stored;
+         if (run(*list)) dynamic_cast<WALKPATH::IWSOut_listPath &>(*list->GetOutput()).GetResult(stored);
+         return stored.size() == 1 ? stored[0]->pathName : L"(" + std::to_wstring(stored.size()) + L" paths)";
+       }},
+  };
+  for (const RequestTextField &field : RequestTextFields()) {
+    const auto readBack = kReadBack.find(field.name);
+    if (readBack == kReadBack.end()) continue;  // a removal stores nothing
+    SCOPED_TRACE(field.name);
+    std::unique_ptr<WEB::IWebRunner> runner = field.make(text);
+    if (!run(*runner)) continue;
+    EXPECT_EQ(WRENCH::ConvertGBKToUtf8(readBack->second(*runner)), WRENCH::ConvertGBKToUtf8(text));
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The input, output and runner classes of the 55 operations, in namespaces
 // KEEL::<SERVICE>, made from the operation table. A runner is CServRunBase
 // made concrete for its operation: its name and the call of its proxy's
-// operation. The input object keeps copies of what its request points to.
-// The output of a run read once (IWebRunnerSettings::SetReadOnce) gives its
-// result to the first GetResult only; a later one returns false.
+// operation. The input object keeps copies of what its request points to;
+// a run of an input given a text that XML cannot carry fails before
+// anything is sent. The output of a run read once
+// (IWebRunnerSettings::SetReadOnce) gives its result to the first GetResult
+// only; a later one returns false.
 #pragma once
 
 #include <atomic>
@@ -33,6 +35,9 @@
     void SetInput(KV_PARAM_##IN_KIND(InType, input)) override { \
       KEEL::KVWEBSERVICE::WriteRequest(*this, keeper KV_FORWARD_##IN_KIND(input)); \
     } \
+    /* Why the request cannot be sent (a text given to it that XML cannot \
+       carry); empty when it can. A later SetInput does not lift it. */ \
+    const std::string &RequestRefusal() const { return keeper.Refusal(); } \
 \
    private: \
     KEEL::KVWEBSERVICE::CValueKeeper keeper; \

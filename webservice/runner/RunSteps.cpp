@@ -77,6 +77,11 @@ int RefuseEndpoint(struct soap *engine, const char *why) {
   return soap_set_sender_error(engine, "Invalid endpoint", why, SOAP_TCP_ERROR);
 }
 
+// A request that cannot be sent as it is fails as the client's fault.
+int RefuseRequest(struct soap *engine, const char *why) {
+  return soap_set_sender_error(engine, why, nullptr, SOAP_CLI_FAULT);
+}
+
 // The fault text and code as the engine holds them; soap_fault makes sure
 // there is a record to read.
 void ReadFault(struct soap *engine, const char *&code, const char *&text) {
@@ -208,7 +213,10 @@ bool RunSteps(RunState state, RunCall &call) {
   state.proxy.soap_endpoint = endpoint.c_str();
   state.proxy.ForgetConnection();
   LetReplyGoAsRead(engine, false);
-  int rc = refused ? RefuseEndpoint(engine, refused) : call.Call();
+  const char *unsendable = call.RequestRefusal();
+  int rc = refused      ? RefuseEndpoint(engine, refused)
+           : unsendable ? RefuseRequest(engine, unsendable)
+                        : call.Call();
   state.proxy.soap_endpoint = nullptr;
   // Only a whole reply, read as it should be, goes as it is read.
   LetReplyGoAsRead(engine, set.readOnce && rc == 0);

@@ -48,6 +48,9 @@ class RunCall {
  public:
   /// The operation call (RunServImp).
   virtual int Call() = 0;
+  /// Why the request cannot be sent, or null; the run then fails with
+  /// that reason and sends nothing.
+  virtual const char *RequestRefusal() = 0;
   /// The engine the output object was read with, or null when the request
   /// never went out.
   virtual struct soap *ResponseEngine() = 0;
@@ -59,8 +62,9 @@ class RunCall {
 
 /// Every step of RunServ after the output object is prepared: settings,
 /// address,
-/// cookie store and lock, cookies, endpoint, call, error record and log,
-/// response cookies. Returns whether the call's result was 0.
+/// cookie store and lock, cookies, endpoint, call (or the request's
+/// refusal), error record and log, response cookies. Returns whether the
+/// call's result was 0.
 bool RunSteps(RunState state, RunCall &call);
 
 /// Frees what the engine allocated for the previous run.

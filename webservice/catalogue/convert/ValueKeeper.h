@@ -1,9 +1,12 @@
 // The values a request points to: one kept copy per value, at a fixed
-// address until the keeper is cleared or destroyed.
+// address until the keeper is cleared or destroyed; and whether the request
+// can be sent with them.
 #pragma once
 
 #include <list>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include <boost/any.hpp>
 
@@ -21,6 +24,17 @@ class CValueKeeper : public std::list<boost::any> {
   }
 
   void Clear() { clear(); }
+
+  /// Marks the request as one that cannot be sent, for the reason `why`;
+  /// the first reason given stays.
+  void Refuse(std::string why) {
+    if (refusal_.empty()) refusal_ = std::move(why);
+  }
+  /// Why the request cannot be sent; empty when it can.
+  const std::string &Refusal() const { return refusal_; }
+
+ private:
+  std::string refusal_;
 };
 
 }  // namespace KEEL::KVWEBSERVICE

@@ -1,5 +1,7 @@
 // Writes record fields into request members; every value the request
-// points to is a copy kept by the input object's keeper.
+// points to is a copy kept by the input object's keeper. A text that XML
+// cannot carry is written as it is and makes the keeper refuse the request,
+// so that nothing is sent cut or replaced.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +24,7 @@ class WireWriter {
   explicit WireWriter(CValueKeeper &keeper) : keeper_(keeper) {}
 
   // Texts and numbers are always set, empty texts and zeros included.
-  void operator()(std::string *&member, const std::wstring &text) { member = keeper_.Add(ToUtf8(text)); }
+  void operator()(std::string *&member, const std::wstring &text) { member = keeper_.Add(Text(text)); }
   void operator()(int *&member, int value) { member = keeper_.Add(value); }
   void operator()(LONG64 *&member, std::int64_t value) { member = keeper_.Add(static_cast<LONG64>(value)); }
   void operator()(bool *&member, bool value) { member = keeper_.Add(value); }
@@ -52,7 +54,7 @@ class WireWriter {
   /// Texts of an identifier list live in the request's own list.
   void operator()(std::vector<std::string> &list, const std::vector<std::wstring> &texts) {
     ReserveMore(list, texts.size());
-    for (const std::wstring &text : texts) list.push_back(ToUtf8(text));
+    for (const std::wstring &text : texts) list.push_back(Text(text));
   }
 
   template <class Wire, class St>
@@ -61,6 +63,12 @@ class WireWriter {
   }
 
  private:
+  std::string Text(const std::wstring &text) {
+    const size_t at = FirstUncarried(text);
+    if (at != std::wstring::npos) keeper_.Refuse(UncarriedReason(text, at));
+    return ToUtf8(text);
+  }
+
   template <class Wire, class St>
   Wire *Keep(const St &record) {
     Wire wire;
