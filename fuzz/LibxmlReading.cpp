@@ -64,9 +64,15 @@ void Error(void *ctx, xmlErrorPtr error) {
   while (!progress.message.empty() && progress.message.back() == '\n') progress.message.pop_back();
 }
 
+// libxml2 reports a failed encoding conversion on its generic channel too.
+void Quiet(void *, const char *, ...) {}
+
 XmlReading Parse(const std::string &text) {
   static std::once_flag once;
-  std::call_once(once, xmlInitParser);
+  std::call_once(once, [] {
+    xmlInitParser();
+    xmlSetGenericErrorFunc(nullptr, Quiet);
+  });
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
   xmlSAXVersion(&sax, 2);

@@ -12,7 +12,8 @@
 // 2. Each text the proxy yields (a path's pathName, deviceId and pathId, the
 //    fault string) is libxml2's text of the element the runtime takes it
 //    from, it reads as many paths, and the attachments of a response arrive
-//    unchanged.
+//    unchanged. A text element with elements inside is not compared: the
+//    runtime hands on its inner markup as it stands.
 // 3. A reply that libxml2 finds well-formed (its namespaces too, and no
 //    document type) and that the runtime alone (RuntimeAlone.h) reads as
 //    libxml2 does (the same texts, paths and attachments) the proxy reads
@@ -23,6 +24,7 @@
 // KV_XMLDIFF_IGNORE passes over the kinds of finding it names (a comma-
 // separated list of the kinds printed with each finding, or their
 // beginnings), for runs that look for further kinds.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -110,9 +112,10 @@ std::string Verdict(const XmlReading &xml) {
 // code alone for an error inside an XML declaration at the start.
 std::string ErrorKind(const std::string &envelope, const XmlReading &xml) {
   const size_t start = envelope.compare(0, 3, "\xEF\xBB\xBF") ? 0 : 3;
-  const size_t end = envelope.find("?>");
-  if (envelope.compare(start, 5, "<?xml") == 0 && end != std::string::npos && xml.line == 1 &&
-      static_cast<size_t>(xml.column) <= end + 2)
+  size_t at = 0;  // where the error stands, by its line and column
+  for (int line = 1; line < xml.line && at != std::string::npos; ++line) at = envelope.find('\n', at + (line > 1));
+  at = at == std::string::npos ? envelope.size() : at + (xml.line > 1) + std::max(xml.column - 1, 0);
+  if (envelope.compare(start, 5, "<?xml") == 0 && at <= envelope.find("?>", start) + 2)
     return "declaration:" + std::to_string(xml.error);
   return std::to_string(xml.error) + ":" + xml.message;
 }
@@ -220,6 +223,25 @@ const xmlNode *FaultStringElement(const xmlNode *envelope, const xmlNode *fault)
   return kv::fuzz::ChildInNamespace(kv::fuzz::ChildInNamespace(fault, "Reason", envelope), "Text", envelope);
 }
 
+// `text` with its line ends made LF, as XML reads them (to name a kind of
+// difference).
+std::string Unbroken(std::string text) {
+  for (size_t at = 0; (at = text.find('\r', at)) != std::string::npos;)
+    text.replace(at, text.compare(at, 2, "\r\n") ? 1 : 2, "\n");
+  return text;
+}
+
+// Whether a path's pathdata holds a character that is no base64 (to name a
+// kind of difference).
+bool NoBase64(const std::vector<const xmlNode *> &paths) {
+  for (const xmlNode *path : paths)
+    for (const xmlNode *data : kv::fuzz::ChildrenNamed(path, "pathdata"))
+      if (kv::fuzz::TextOf(data).find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n") !=
+          std::string::npos)
+        return true;
+  return false;
+}
+
 struct Difference {
   std::string kind;
   std::string what;
@@ -233,23 +255,25 @@ std::optional<Difference> Differs(const Reading &reading, const XmlReading &xml)
   const xmlNode *first = kv::fuzz::FirstChildElement(body);
   if (reading.result != SOAP_OK) {
     const xmlNode *element = first ? FaultStringElement(root, first) : nullptr;
-    if (!reading.hasFault || !element) return std::nullopt;
+    if (!reading.hasFault || !element || kv::fuzz::FirstChildElement(element)) return std::nullopt;
     const std::string text = kv::fuzz::TextOf(element);
     if (text == reading.fault) return std::nullopt;
-    return Difference{"value:fault", "fault string \"" + Escaped(reading.fault) + "\", libxml2's \"" + Escaped(text) + "\""};
+    return Difference{std::string("value:fault") + (Unbroken(reading.fault) == text ? ":line ends" : ""), "fault string \"" + Escaped(reading.fault) + "\", libxml2's \"" + Escaped(text) + "\""};
   }
   const auto paths = kv::fuzz::ChildrenNamed(first, "return");
   if (paths.size() != reading.paths.size())
-    return Difference{"paths", std::to_string(reading.paths.size()) + " paths, libxml2 " + std::to_string(paths.size())};
+    return Difference{std::string("paths") + (NoBase64(paths) ? ":after data that is no base64" : ""),
+                      std::to_string(reading.paths.size()) + " paths, libxml2 " + std::to_string(paths.size())};
   for (size_t i = 0; i < paths.size(); ++i) {
     if (!reading.paths[i]) continue;
     for (size_t f = 0; f < std::size(kFields); ++f) {
       const std::optional<std::string> &value = (*reading.paths[i])[f];
       const auto elements = kv::fuzz::ChildrenNamed(paths[i], kFields[f]);
+      if (!elements.empty() && kv::fuzz::FirstChildElement(elements.front())) continue;
       const std::optional<std::string> text =
           elements.empty() ? std::nullopt : std::optional<std::string>(kv::fuzz::TextOf(elements.front()));
       if (value && value != text)
-        return Difference{std::string("value:") + kFields[f],
+        return Difference{std::string("value:") + kFields[f] + (text && Unbroken(*value) == *text ? ":line ends" : ""),
                           "path " + std::to_string(i) + " " + kFields[f] + " " + Shown(value) + ", libxml2's " + Shown(text)};
     }
   }
@@ -295,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (xml.wellFormed && xml.namespacesWellFormed && !xml.typeDeclared && !RefusedByBound(proxy)) {
     const Reading alone = ReadByRuntimeAlone(input.reply.bytes, input.readSize, input.reply.attachments);
     if (Read(alone.result) && !Differs(alone, xml))
-      Finding("refused", input, "the proxy did not read the reply (" + Described(proxy) + "); libxml2 reads it " +
+      Finding("refused:" + (proxy.detail.empty() ? proxy.fault : proxy.detail), input, "the proxy did not read the reply (" + Described(proxy) + "); libxml2 reads it " +
                                     "well-formed and the runtime alone as libxml2");
   }
   return 0;
