@@ -23,7 +23,11 @@
 // reads such an envelope as ICU repairs it (LibxmlReading.h).
 // KV_XMLDIFF_IGNORE passes over the kinds of finding it names (a comma-
 // separated list of the kinds printed with each finding, or their
-// beginnings), for runs that look for further kinds.
+// beginnings), for runs that look for further kinds; KV_XMLDIFF_SHOW=1
+// prints the three readings of every input.
+#include <libxml/encoding.h>
+#include <strings.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -34,9 +38,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <libxml/encoding.h>
-#include <strings.h>
 
 #include "LibxmlReading.h"
 #include "MemoryReply.h"
@@ -62,8 +63,8 @@ using Texts = std::vector<std::optional<std::string>>;
 struct Reading {
   int result = -1;
   bool hasFault = false;
-  std::string fault;   // the fault string
-  std::string detail;  // the fault detail
+  std::string fault;                        // the fault string
+  std::string detail;                       // the fault detail
   std::vector<std::optional<Texts>> paths;  // none for a path read as nil
   std::vector<std::optional<std::string>> attachments;
 };
@@ -122,8 +123,7 @@ std::string ErrorKind(const std::string &envelope, const XmlReading &xml) {
 
 std::string Described(const Reading &reading) {
   std::string out = "result " + std::to_string(reading.result);
-  if (reading.hasFault)
-    out += ", fault \"" + Escaped(reading.fault) + "\", detail \"" + Escaped(reading.detail) + "\"";
+  if (reading.hasFault) out += ", fault \"" + Escaped(reading.fault) + "\", detail \"" + Escaped(reading.detail) + "\"";
   out += ", " + std::to_string(reading.paths.size()) + " paths";
   for (const std::optional<Texts> &path : reading.paths) {
     out += path ? " {" : " {nil";
@@ -175,9 +175,11 @@ Reading ReadingOf(struct soap *engine, const Response &response, int result, siz
 Reading ReadByProxy(const std::string &reply, size_t readSize, size_t attachments) {
   Reading reading;
   kv::test::MemoryReply memory(reply.data(), reply.size(), readSize);
-  memory.Call(&Proxy::listPath, [](Proxy &) {}, [&](Proxy &proxy, Response &response, int result) {
-    reading = ReadingOf(&proxy, response, result, attachments);
-  });
+  memory.Call(
+      &Proxy::listPath, [](Proxy &) {},
+      [&](Proxy &proxy, Response &response, int result) {
+        reading = ReadingOf(&proxy, response, result, attachments);
+      });
   return reading;
 }
 
@@ -231,15 +233,29 @@ std::string Unbroken(std::string text) {
   return text;
 }
 
-// Whether a path's pathdata holds a character that is no base64 (to name a
-// kind of difference).
-bool NoBase64(const std::vector<const xmlNode *> &paths) {
+// What a lost path or text follows, as far as it shows (to name a kind of
+// difference): base64 data with a character that is no base64, or text
+// between the elements of a response or a path.
+std::string LossCause(const xmlNode *response, const std::vector<const xmlNode *> &paths) {
   for (const xmlNode *path : paths)
     for (const xmlNode *data : kv::fuzz::ChildrenNamed(path, "pathdata"))
-      if (kv::fuzz::TextOf(data).find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n") !=
-          std::string::npos)
-        return true;
-  return false;
+      if (kv::fuzz::TextOf(data).find_first_not_of(
+              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n") != std::string::npos)
+        return ":after data that is no base64";
+  std::vector<const xmlNode *> parents = paths;
+  parents.push_back(response);
+  for (const xmlNode *parent : parents)
+    for (const xmlNode *n = parent ? parent->children : nullptr; n; n = n->next)
+      if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) &&
+          kv::fuzz::TextOf(n).find_first_not_of(" \t\r\n") != std::string::npos)
+        return ":after text between elements";
+  return "";
+}
+
+// Whether `element` is nil (xsi:nil="true" or "1").
+bool Nil(const xmlNode *element) {
+  const auto nil = kv::fuzz::AttributeOf(element, "nil", "http://www.w3.org/2001/XMLSchema-instance");
+  return nil && (xmlStrEqual(nil.get(), BAD_CAST "true") || xmlStrEqual(nil.get(), BAD_CAST "1"));
 }
 
 struct Difference {
@@ -247,22 +263,32 @@ struct Difference {
   std::string what;
 };
 
+// The first element in the envelope's body, as libxml2 reads it.
+const xmlNode *BodyElement(const XmlReading &xml) {
+  const xmlNode *root = xmlDocGetRootElement(xml.doc.get());
+  return kv::fuzz::FirstChildElement(kv::fuzz::ChildInNamespace(root, "Body", root));
+}
+
 // Where `reading` differs from libxml2's reading of a well-formed envelope:
 // a text, the number of paths, or (a response read) an attachment.
 std::optional<Difference> Differs(const Reading &reading, const XmlReading &xml) {
   const xmlNode *root = xmlDocGetRootElement(xml.doc.get());
-  const xmlNode *body = kv::fuzz::ChildInNamespace(root, "Body", root);
-  const xmlNode *first = kv::fuzz::FirstChildElement(body);
+  const xmlNode *first = BodyElement(xml);
   if (reading.result != SOAP_OK) {
-    const xmlNode *element = first ? FaultStringElement(root, first) : nullptr;
-    if (!reading.hasFault || !element || kv::fuzz::FirstChildElement(element)) return std::nullopt;
-    const std::string text = kv::fuzz::TextOf(element);
-    if (text == reading.fault) return std::nullopt;
-    return Difference{std::string("value:fault") + (Unbroken(reading.fault) == text ? ":line ends" : ""), "fault string \"" + Escaped(reading.fault) + "\", libxml2's \"" + Escaped(text) + "\""};
+    const bool fault = first && !std::strcmp(reinterpret_cast<const char *>(first->name), "Fault");
+    const xmlNode *element = fault ? FaultStringElement(root, first) : nullptr;
+    if (!fault || (element && kv::fuzz::FirstChildElement(element))) return std::nullopt;
+    const std::optional<std::string> text =
+        element ? std::optional<std::string>(kv::fuzz::TextOf(element)) : std::nullopt;
+    const std::optional<std::string> value =
+        reading.hasFault ? std::optional<std::string>(reading.fault) : std::nullopt;
+    if (text == value) return std::nullopt;
+    return Difference{std::string("value:fault") + (value && text && Unbroken(*value) == *text ? ":line ends" : ""),
+                      "fault string " + Shown(value) + ", libxml2's " + Shown(text)};
   }
   const auto paths = kv::fuzz::ChildrenNamed(first, "return");
   if (paths.size() != reading.paths.size())
-    return Difference{std::string("paths") + (NoBase64(paths) ? ":after data that is no base64" : ""),
+    return Difference{"paths" + LossCause(first, paths),
                       std::to_string(reading.paths.size()) + " paths, libxml2 " + std::to_string(paths.size())};
   for (size_t i = 0; i < paths.size(); ++i) {
     if (!reading.paths[i]) continue;
@@ -272,9 +298,13 @@ std::optional<Difference> Differs(const Reading &reading, const XmlReading &xml)
       if (!elements.empty() && kv::fuzz::FirstChildElement(elements.front())) continue;
       const std::optional<std::string> text =
           elements.empty() ? std::nullopt : std::optional<std::string>(kv::fuzz::TextOf(elements.front()));
+      if (!value && text && !Nil(elements.front()))
+        return Difference{std::string("value:") + kFields[f] + ":lost" + LossCause(first, paths),
+                          "path " + std::to_string(i) + " no " + kFields[f] + ", libxml2's " + Shown(text)};
       if (value && value != text)
-        return Difference{std::string("value:") + kFields[f] + (text && Unbroken(*value) == *text ? ":line ends" : ""),
-                          "path " + std::to_string(i) + " " + kFields[f] + " " + Shown(value) + ", libxml2's " + Shown(text)};
+        return Difference{
+            std::string("value:") + kFields[f] + (text && Unbroken(*value) == *text ? ":line ends" : ""),
+            "path " + std::to_string(i) + " " + kFields[f] + " " + Shown(value) + ", libxml2's " + Shown(text)};
     }
   }
   for (size_t i = 0; i < reading.attachments.size(); ++i)
@@ -297,6 +327,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   const Reading proxy = ReadByProxy(input.reply.bytes, input.readSize, input.reply.attachments);
   const XmlReading xml = kv::fuzz::ReadXml(input.envelope);
+  if (std::getenv("KV_XMLDIFF_SHOW"))
+    std::fprintf(stderr, "the proxy: %s\nthe runtime alone: %s\nlibxml2: %s\n", Described(proxy).c_str(),
+                 Described(ReadByRuntimeAlone(input.reply.bytes, input.readSize, input.reply.attachments)).c_str(),
+                 Verdict(xml).c_str());
   // Findings in a document that declares another encoding than UTF-8 and
   // ISO-8859-1 are named so.
   const xmlCharEncoding encoding =
@@ -315,12 +349,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     return 0;
   }
-  // A good reply that the runtime alone reads as libxml2 does.
-  if (xml.wellFormed && xml.namespacesWellFormed && !xml.typeDeclared && !RefusedByBound(proxy)) {
+  // A good reply that the runtime alone reads as libxml2 does. A body
+  // without an element is no reply: the proxy fails it (SOAP_NO_TAG), the
+  // runtime alone reads nothing from it with success.
+  if (xml.wellFormed && xml.namespacesWellFormed && !xml.typeDeclared && !RefusedByBound(proxy) && BodyElement(xml)) {
     const Reading alone = ReadByRuntimeAlone(input.reply.bytes, input.readSize, input.reply.attachments);
     if (Read(alone.result) && !Differs(alone, xml))
-      Finding("refused:" + (proxy.detail.empty() ? proxy.fault : proxy.detail), input, "the proxy did not read the reply (" + Described(proxy) + "); libxml2 reads it " +
-                                    "well-formed and the runtime alone as libxml2");
+      Finding("refused:" + (proxy.detail.empty() ? proxy.fault : proxy.detail), input,
+              "the proxy did not read the reply (" + Described(proxy) +
+                  "); libxml2 reads it well-formed and the runtime alone as libxml2");
   }
   return 0;
 }

@@ -48,8 +48,8 @@ std::string MimePackage(const std::string &root, bool rootLast, size_t attachmen
                                root + "\r\n";
   std::string parts;
   for (size_t i = 0; i < attachments; ++i)
-    parts += boundary + "\r\nContent-Type: application/octet-stream\r\nContent-ID: <" + AttachmentId(i) +
-             ">\r\n\r\n" + kAttachmentBytes + "\r\n";
+    parts += boundary + "\r\nContent-Type: application/octet-stream\r\nContent-ID: <" + AttachmentId(i) + ">\r\n\r\n" +
+             kAttachmentBytes + "\r\n";
   const std::string body = (rootLast ? parts + rootPart : rootPart + parts) + boundary + "--\r\n";
   return Http(std::string("Content-Type: multipart/related; boundary=\"") + kBoundary +
                   "\"; type=\"application/xop+xml\"; start=\"<root>\"; start-info=\"text/xml\"\r\n",
@@ -95,8 +95,8 @@ FramedReply Frame(Framing framing, const std::string &envelope, const std::strin
       const unsigned char kBegin = 0x04, kEnd = 0x02;
       std::string message = DimeRecord(attachments ? kBegin : kBegin | kEnd, "", kEnvelopeUri, text);
       for (size_t i = 0; i < attachments; ++i)
-        message += DimeRecord(i + 1 == attachments ? kEnd : 0, AttachmentId(i), "application/octet-stream",
-                              kAttachmentBytes);
+        message +=
+            DimeRecord(i + 1 == attachments ? kEnd : 0, AttachmentId(i), "application/octet-stream", kAttachmentBytes);
       return {Http("Content-Type: application/dime\r\n", message), attachments};
     }
     case Framing::kToClose:
