@@ -283,8 +283,12 @@ std::optional<Difference> Differs(const Reading &reading, const XmlReading &xml)
     const std::optional<std::string> value =
         reading.hasFault ? std::optional<std::string>(reading.fault) : std::nullopt;
     if (text == value) return std::nullopt;
-    return Difference{std::string("value:fault") + (value && text && Unbroken(*value) == *text ? ":line ends" : ""),
-                      "fault string " + Shown(value) + ", libxml2's " + Shown(text)};
+    std::string kind = "value:fault";
+    if (!value)
+      kind += ":lost" + LossCause(first, {});
+    else if (text && Unbroken(*value) == *text)
+      kind += ":line ends";
+    return Difference{kind, "fault string " + Shown(value) + ", libxml2's " + Shown(text)};
   }
   const auto paths = kv::fuzz::ChildrenNamed(first, "return");
   if (paths.size() != reading.paths.size())
