@@ -233,23 +233,39 @@ std::string Unbroken(std::string text) {
   return text;
 }
 
-// What a lost path or text follows, as far as it shows (to name a kind of
-// difference): base64 data with a character that is no base64, or text
-// between the elements of a response or a path.
-std::string LossCause(const xmlNode *response, const std::vector<const xmlNode *> &paths) {
-  for (const xmlNode *path : paths)
-    for (const xmlNode *data : kv::fuzz::ChildrenNamed(path, "pathdata"))
-      if (kv::fuzz::TextOf(data).find_first_not_of(
-              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n") != std::string::npos)
-        return ":after data that is no base64";
-  std::vector<const xmlNode *> parents = paths;
-  parents.push_back(response);
+// The first element in the envelope's body, as libxml2 reads it.
+const xmlNode *BodyElement(const XmlReading &xml) {
+  const xmlNode *root = xmlDocGetRootElement(xml.doc.get());
+  return kv::fuzz::FirstChildElement(kv::fuzz::ChildInNamespace(root, "Body", root));
+}
+
+// Whether text other than blanks stands between the elements of the body,
+// of its first element (the response or the fault) or of a path: a server
+// sends none there, and the runtime reads no further element there.
+bool TextAmongElements(const XmlReading &xml) {
+  const xmlNode *root = xmlDocGetRootElement(xml.doc.get());
+  const xmlNode *first = BodyElement(xml);
+  std::vector<const xmlNode *> parents = kv::fuzz::ChildrenNamed(first, "return");
+  parents.push_back(first);
+  parents.push_back(kv::fuzz::ChildInNamespace(root, "Body", root));
   for (const xmlNode *parent : parents)
     for (const xmlNode *n = parent ? parent->children : nullptr; n; n = n->next)
       if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) &&
           kv::fuzz::TextOf(n).find_first_not_of(" \t\r\n") != std::string::npos)
-        return ":after text between elements";
-  return "";
+        return true;
+  return false;
+}
+
+// What a lost path or text follows, as far as it shows (to name a kind of
+// difference): base64 data with a character that is no base64, or text
+// among elements.
+std::string LossCause(const XmlReading &xml) {
+  for (const xmlNode *path : kv::fuzz::ChildrenNamed(BodyElement(xml), "return"))
+    for (const xmlNode *data : kv::fuzz::ChildrenNamed(path, "pathdata"))
+      if (kv::fuzz::TextOf(data).find_first_not_of(
+              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n") != std::string::npos)
+        return ":after data that is no base64";
+  return TextAmongElements(xml) ? ":after text between elements" : "";
 }
 
 // Whether `element` is nil (xsi:nil="true" or "1").
@@ -262,12 +278,6 @@ struct Difference {
   std::string kind;
   std::string what;
 };
-
-// The first element in the envelope's body, as libxml2 reads it.
-const xmlNode *BodyElement(const XmlReading &xml) {
-  const xmlNode *root = xmlDocGetRootElement(xml.doc.get());
-  return kv::fuzz::FirstChildElement(kv::fuzz::ChildInNamespace(root, "Body", root));
-}
 
 // Where `reading` differs from libxml2's reading of a well-formed envelope:
 // a text, the number of paths, or (a response read) an attachment.
@@ -285,14 +295,14 @@ std::optional<Difference> Differs(const Reading &reading, const XmlReading &xml)
     if (text == value) return std::nullopt;
     std::string kind = "value:fault";
     if (!value)
-      kind += ":lost" + LossCause(first, {});
+      kind += ":lost" + LossCause(xml);
     else if (text && Unbroken(*value) == *text)
       kind += ":line ends";
     return Difference{kind, "fault string " + Shown(value) + ", libxml2's " + Shown(text)};
   }
   const auto paths = kv::fuzz::ChildrenNamed(first, "return");
   if (paths.size() != reading.paths.size())
-    return Difference{"paths" + LossCause(first, paths),
+    return Difference{"paths" + LossCause(xml),
                       std::to_string(reading.paths.size()) + " paths, libxml2 " + std::to_string(paths.size())};
   for (size_t i = 0; i < paths.size(); ++i) {
     if (!reading.paths[i]) continue;
@@ -303,7 +313,7 @@ std::optional<Difference> Differs(const Reading &reading, const XmlReading &xml)
       const std::optional<std::string> text =
           elements.empty() ? std::nullopt : std::optional<std::string>(kv::fuzz::TextOf(elements.front()));
       if (!value && text && !Nil(elements.front()))
-        return Difference{std::string("value:") + kFields[f] + ":lost" + LossCause(first, paths),
+        return Difference{std::string("value:") + kFields[f] + ":lost" + LossCause(xml),
                           "path " + std::to_string(i) + " no " + kFields[f] + ", libxml2's " + Shown(text)};
       if (value && value != text)
         return Difference{
@@ -354,9 +364,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
   }
   // A good reply that the runtime alone reads as libxml2 does. A body
-  // without an element is no reply: the proxy fails it (SOAP_NO_TAG), the
-  // runtime alone reads nothing from it with success.
-  if (xml.wellFormed && xml.namespacesWellFormed && !xml.typeDeclared && !RefusedByBound(proxy) && BodyElement(xml)) {
+  // without an element or with text among the elements is none: the proxy
+  // fails it (SOAP_NO_TAG), the runtime alone may read nothing from it with
+  // success.
+  if (xml.wellFormed && xml.namespacesWellFormed && !xml.typeDeclared && !RefusedByBound(proxy) && BodyElement(xml) &&
+      !TextAmongElements(xml)) {
     const Reading alone = ReadByRuntimeAlone(input.reply.bytes, input.readSize, input.reply.attachments);
     if (Read(alone.result) && !Differs(alone, xml))
       Finding("refused:" + (proxy.detail.empty() ? proxy.fault : proxy.detail), input,
