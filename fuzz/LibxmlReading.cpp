@@ -166,14 +166,18 @@ const xmlNode *FirstChildElement(const xmlNode *parent) {
   return nullptr;
 }
 
-const xmlNode *ChildInNamespace(const xmlNode *parent, const char *local, const xmlNode *sibling) {
-  const xmlChar *uri = sibling && sibling->ns ? sibling->ns->href : nullptr;
+const xmlNode *ChildInNamespace(const xmlNode *parent, const char *local, const char *uri) {
   for (const xmlNode *n = parent ? parent->children : nullptr; n; n = n->next) {
     if (n->type != XML_ELEMENT_NODE || std::strcmp(reinterpret_cast<const char *>(n->name), local)) continue;
-    const xmlChar *own = n->ns ? n->ns->href : nullptr;
-    if (own == uri || (own && uri && xmlStrEqual(own, uri))) return n;
+    const char *own = n->ns ? reinterpret_cast<const char *>(n->ns->href) : nullptr;
+    if (own == uri || (own && uri && !std::strcmp(own, uri))) return n;
   }
   return nullptr;
+}
+
+const xmlNode *ChildInNamespace(const xmlNode *parent, const char *local, const xmlNode *sibling) {
+  return ChildInNamespace(parent, local,
+                          sibling && sibling->ns ? reinterpret_cast<const char *>(sibling->ns->href) : nullptr);
 }
 
 std::string TextOf(const xmlNode *element) {

@@ -50,6 +50,9 @@ const xmlNode *FirstChildElement(const xmlNode *parent);
 /// The first element child of `parent` whose local name is `local` and
 /// whose namespace is that of `sibling` (the envelope's elements).
 const xmlNode *ChildInNamespace(const xmlNode *parent, const char *local, const xmlNode *sibling);
+/// The first element child of `parent` whose local name is `local` and
+/// whose namespace is `uri`.
+const xmlNode *ChildInNamespace(const xmlNode *parent, const char *local, const char *uri);
 /// The element's text content (its text and CDATA, as UTF-8).
 std::string TextOf(const xmlNode *element);
 /// The value of the attribute `local` in namespace `uri` of `element`, or

@@ -10,9 +10,9 @@
 //    where the runtime stops reading), and declares no document type (SOAP
 //    allows none).
 // 2. Each text the proxy yields (a path's pathName, deviceId and pathId, the
-//    fault string) is libxml2's text of the element the runtime takes it
-//    from, it reads as many paths, and the attachments of a response arrive
-//    unchanged. A text element with elements inside is not compared: the
+//    fault string, the message of the fault detail's Exception) is libxml2's
+//    text of the element the runtime takes it from, it reads as many paths,
+//    and the attachments of a response arrive unchanged. A text element with elements inside is not compared: the
 //    runtime hands on its inner markup as it stands.
 // 3. A reply that libxml2 finds well-formed (its namespaces too, and no
 //    document type) and that the runtime alone (RuntimeAlone.h) reads as
@@ -41,6 +41,7 @@
 
 #include "LibxmlReading.h"
 #include "MemoryReply.h"
+#include "Namespaces.h"
 #include "Proxies.h"
 #include "RuntimeAlone.h"
 #include "XmlDiffReply.h"
@@ -52,6 +53,7 @@ using kv::fuzz::XmlReading;
 using Proxy = VXPathWebServiceSoapBindingProxy;
 using Response = WALKPATH__listPathResponse;
 
+constexpr char kSoap11[] = "http://schemas.xmlsoap.org/soap/envelope/";
 constexpr char kTrailing[] = "\r\n\0\xFF <x a='&#0;'> &nbsp; </y> <";
 constexpr size_t kReadSizes[] = {0, 1, 7, 61};
 
@@ -65,6 +67,7 @@ struct Reading {
   bool hasFault = false;
   std::string fault;                        // the fault string
   std::string detail;                       // the fault detail
+  std::optional<std::string> message;       // the message of the detail's Exception
   std::vector<std::optional<Texts>> paths;  // none for a path read as nil
   std::vector<std::optional<std::string>> attachments;
 };
@@ -157,6 +160,11 @@ Reading ReadingOf(struct soap *engine, const Response &response, int result, siz
     reading.fault = text;
   }
   if (const char *text = soap_fault_detail(engine)) reading.detail = text;
+  if (const SOAP_ENV__Fault *fault = engine->fault) {
+    const SOAP_ENV__Detail *detail = engine->version == 2 ? fault->SOAP_ENV__Detail : fault->detail;
+    if (detail && detail->WALKPATH__Exception_ && detail->WALKPATH__Exception_->message)
+      reading.message = *detail->WALKPATH__Exception_->message;
+  }
   if (!Read(result)) return reading;
   for (const WALKPATH__path *path : response.return_) {
     if (!path) {
@@ -218,7 +226,7 @@ void Finding(const std::string &kind, const Input &input, const std::string &wha
 // The fault string's element: SOAP 1.1's faultstring, or SOAP 1.2's
 // Reason/Text.
 const xmlNode *FaultStringElement(const xmlNode *envelope, const xmlNode *fault) {
-  if (envelope->ns && xmlStrEqual(envelope->ns->href, BAD_CAST "http://schemas.xmlsoap.org/soap/envelope/")) {
+  if (envelope->ns && xmlStrEqual(envelope->ns->href, BAD_CAST kSoap11)) {
     const auto named = kv::fuzz::ChildrenNamed(fault, "faultstring");
     return named.empty() ? nullptr : named.front();
   }
@@ -239,33 +247,39 @@ const xmlNode *BodyElement(const XmlReading &xml) {
   return kv::fuzz::FirstChildElement(kv::fuzz::ChildInNamespace(root, "Body", root));
 }
 
-// Whether text other than blanks stands between the elements of the body,
-// of its first element (the response or the fault) or of a path: a server
-// sends none there, and the runtime reads no further element there.
-bool TextAmongElements(const XmlReading &xml) {
+// Whether an element under `node` holds both elements and text other than
+// blanks: a server sends no such mixed content, and the runtime reads no
+// further element of the parent after such text.
+bool MixedContent(const xmlNode *node) {
+  bool elements = false, text = false;
+  for (const xmlNode *n = node ? node->children : nullptr; n; n = n->next) {
+    if (n->type == XML_ELEMENT_NODE) {
+      elements = true;
+      if (MixedContent(n)) return true;
+    } else if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) &&
+               kv::fuzz::TextOf(n).find_first_not_of(" \t\r\n") != std::string::npos) {
+      text = true;
+    }
+  }
+  return elements && text;
+}
+
+// Whether the envelope's body holds mixed content.
+bool MixedBody(const XmlReading &xml) {
   const xmlNode *root = xmlDocGetRootElement(xml.doc.get());
-  const xmlNode *first = BodyElement(xml);
-  std::vector<const xmlNode *> parents = kv::fuzz::ChildrenNamed(first, "return");
-  parents.push_back(first);
-  parents.push_back(kv::fuzz::ChildInNamespace(root, "Body", root));
-  for (const xmlNode *parent : parents)
-    for (const xmlNode *n = parent ? parent->children : nullptr; n; n = n->next)
-      if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) &&
-          kv::fuzz::TextOf(n).find_first_not_of(" \t\r\n") != std::string::npos)
-        return true;
-  return false;
+  return MixedContent(kv::fuzz::ChildInNamespace(root, "Body", root));
 }
 
 // What a lost path or text follows, as far as it shows (to name a kind of
-// difference): base64 data with a character that is no base64, or text
-// among elements.
+// difference): base64 data with a character that is no base64, or mixed
+// content.
 std::string LossCause(const XmlReading &xml) {
   for (const xmlNode *path : kv::fuzz::ChildrenNamed(BodyElement(xml), "return"))
     for (const xmlNode *data : kv::fuzz::ChildrenNamed(path, "pathdata"))
       if (kv::fuzz::TextOf(data).find_first_not_of(
               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n") != std::string::npos)
         return ":after data that is no base64";
-  return TextAmongElements(xml) ? ":after text between elements" : "";
+  return MixedBody(xml) ? ":after text between elements" : "";
 }
 
 // Whether `element` is nil (xsi:nil="true" or "1").
@@ -278,6 +292,27 @@ struct Difference {
   std::string kind;
   std::string what;
 };
+
+// Where the message of the fault detail's Exception, as `reading` has it,
+// differs from libxml2's reading of `fault`.
+std::optional<Difference> MessageDiffers(const Reading &reading, const XmlReading &xml, const xmlNode *envelope,
+                                         const xmlNode *fault) {
+  const auto named = kv::fuzz::ChildrenNamed(fault, "detail");
+  const xmlNode *detail = envelope->ns && xmlStrEqual(envelope->ns->href, BAD_CAST kSoap11)
+                              ? (named.empty() ? nullptr : named.front())
+                              : kv::fuzz::ChildInNamespace(fault, "Detail", envelope);
+  const auto messages =
+      kv::fuzz::ChildrenNamed(kv::fuzz::ChildInNamespace(detail, "Exception", kv::wire::kPathwalkAreaUri), "message");
+  if (messages.empty() || kv::fuzz::FirstChildElement(messages.front()) || Nil(messages.front())) return std::nullopt;
+  const std::string text = kv::fuzz::TextOf(messages.front());
+  if (reading.message == text) return std::nullopt;
+  std::string kind = "value:message";
+  if (!reading.message)
+    kind += ":lost" + LossCause(xml);
+  else if (Unbroken(*reading.message) == text)
+    kind += ":line ends";
+  return Difference{kind, "detail message " + Shown(reading.message) + ", libxml2's " + Shown(text)};
+}
 
 // Where `reading` differs from libxml2's reading of a well-formed envelope:
 // a text, the number of paths, or (a response read) an attachment.
@@ -292,7 +327,7 @@ std::optional<Difference> Differs(const Reading &reading, const XmlReading &xml)
         element ? std::optional<std::string>(kv::fuzz::TextOf(element)) : std::nullopt;
     const std::optional<std::string> value =
         reading.hasFault ? std::optional<std::string>(reading.fault) : std::nullopt;
-    if (text == value) return std::nullopt;
+    if (text == value) return MessageDiffers(reading, xml, root, first);
     std::string kind = "value:fault";
     if (!value)
       kind += ":lost" + LossCause(xml);
@@ -364,11 +399,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
   }
   // A good reply that the runtime alone reads as libxml2 does. A body
-  // without an element or with text among the elements is none: the proxy
-  // fails it (SOAP_NO_TAG), the runtime alone may read nothing from it with
-  // success.
+  // without an element or with mixed content is none: the proxy fails it
+  // (SOAP_NO_TAG), the runtime alone may read nothing from it with success.
   if (xml.wellFormed && xml.namespacesWellFormed && !xml.typeDeclared && !RefusedByBound(proxy) && BodyElement(xml) &&
-      !TextAmongElements(xml)) {
+      !MixedBody(xml)) {
     const Reading alone = ReadByRuntimeAlone(input.reply.bytes, input.readSize, input.reply.attachments);
     if (Read(alone.result) && !Differs(alone, xml))
       Finding("refused:" + (proxy.detail.empty() ? proxy.fault : proxy.detail), input,
