@@ -85,7 +85,9 @@ XmlReading Parse(const std::string &text) {
   xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
   if (!ctxt) return reading;
   ctxt->_private = &progress;
-  xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  // No limits of libxml2's own (depth, name and text lengths): they are no
+  // part of well-formedness.
+  xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   const size_t kPiece = 1 << 16;
   for (size_t at = 0; at < text.size() && !progress.rootEnded; at += kPiece)
     xmlParseChunk(ctxt, text.data() + at, static_cast<int>(std::min(kPiece, text.size() - at)), 0);
