@@ -12,13 +12,15 @@
 // 2. Each text the proxy yields (a path's pathName, deviceId and pathId, the
 //    fault string, the message of the fault detail's Exception) is libxml2's
 //    text of the element the runtime takes it from, it reads as many paths,
-//    and the attachments of a response arrive unchanged. A text element with elements inside is not compared: the
-//    runtime hands on its inner markup as it stands.
+//    and the attachments of a response arrive unchanged. A text element
+//    with elements inside is not compared: the runtime hands on its inner
+//    markup as it stands.
 // 3. A reply that libxml2 finds well-formed (its namespaces too, and no
-//    document type) and that the runtime alone (RuntimeAlone.h) reads as
-//    libxml2 does (the same texts, paths and attachments) the proxy reads
-//    too, unless a bound named in the README refuses it: a stricter check
-//    must not cost a good reply.
+//    document type), whose body holds an element and no mixed content, and
+//    that the runtime alone (RuntimeAlone.h) reads as libxml2 does (the same
+//    texts, paths and attachments) the proxy reads too, unless a bound
+//    named in the README refuses it: a stricter check must not cost a good
+//    reply.
 // The proxy hands on invalid UTF-8 in a UTF-8 envelope as U+FFFD; libxml2
 // reads such an envelope as ICU repairs it (LibxmlReading.h).
 // KV_XMLDIFF_IGNORE passes over the kinds of finding it names (a comma-
