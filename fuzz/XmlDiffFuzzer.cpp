@@ -272,15 +272,26 @@ bool MixedBody(const XmlReading &xml) {
   return MixedContent(kv::fuzz::ChildInNamespace(root, "Body", root));
 }
 
+// Whether character data under `node` holds "/>".
+bool SlashGreater(const xmlNode *node) {
+  for (const xmlNode *n = node ? node->children : nullptr; n; n = n->next)
+    if ((n->type == XML_TEXT_NODE && kv::fuzz::TextOf(n).find("/>") != std::string::npos) ||
+        (n->type == XML_ELEMENT_NODE && SlashGreater(n)))
+      return true;
+  return false;
+}
+
 // What a lost path or text follows, as far as it shows (to name a kind of
-// difference): base64 data with a character that is no base64, or mixed
-// content.
+// difference): base64 data with a character that is no base64, "/>" in
+// character data, or mixed content.
 std::string LossCause(const XmlReading &xml) {
   for (const xmlNode *path : kv::fuzz::ChildrenNamed(BodyElement(xml), "return"))
     for (const xmlNode *data : kv::fuzz::ChildrenNamed(path, "pathdata"))
       if (kv::fuzz::TextOf(data).find_first_not_of(
               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n") != std::string::npos)
         return ":after data that is no base64";
+  const xmlNode *root = xmlDocGetRootElement(xml.doc.get());
+  if (SlashGreater(kv::fuzz::ChildInNamespace(root, "Body", root))) return ":after '/>' in text";
   return MixedBody(xml) ? ":after text between elements" : "";
 }
 
