@@ -272,8 +272,10 @@ bool MixedBody(const XmlReading &xml) {
   return MixedContent(kv::fuzz::ChildInNamespace(root, "Body", root));
 }
 
-// Whether character data under `node` holds "/>".
+// Whether a text or an attribute value under `node` holds "/>".
 bool SlashGreater(const xmlNode *node) {
+  for (const xmlAttr *a = node ? node->properties : nullptr; a; a = a->next)
+    if (kv::fuzz::TextOf(reinterpret_cast<const xmlNode *>(a)).find("/>") != std::string::npos) return true;
   for (const xmlNode *n = node ? node->children : nullptr; n; n = n->next)
     if ((n->type == XML_TEXT_NODE && kv::fuzz::TextOf(n).find("/>") != std::string::npos) ||
         (n->type == XML_ELEMENT_NODE && SlashGreater(n)))
@@ -282,8 +284,8 @@ bool SlashGreater(const xmlNode *node) {
 }
 
 // What a lost path or text follows, as far as it shows (to name a kind of
-// difference): base64 data with a character that is no base64, "/>" in
-// character data, or mixed content.
+// difference): base64 data with a character that is no base64, "/>" in a
+// text or an attribute value, or mixed content.
 std::string LossCause(const XmlReading &xml) {
   for (const xmlNode *path : kv::fuzz::ChildrenNamed(BodyElement(xml), "return"))
     for (const xmlNode *data : kv::fuzz::ChildrenNamed(path, "pathdata"))
@@ -291,7 +293,7 @@ std::string LossCause(const XmlReading &xml) {
               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n") != std::string::npos)
         return ":after data that is no base64";
   const xmlNode *root = xmlDocGetRootElement(xml.doc.get());
-  if (SlashGreater(kv::fuzz::ChildInNamespace(root, "Body", root))) return ":after '/>' in text";
+  if (SlashGreater(kv::fuzz::ChildInNamespace(root, "Body", root))) return ":after '/>' in a text or value";
   return MixedBody(xml) ? ":after text between elements" : "";
 }
 
