@@ -272,12 +272,13 @@ bool MixedBody(const XmlReading &xml) {
   return MixedContent(kv::fuzz::ChildInNamespace(root, "Body", root));
 }
 
-// Whether a text or an attribute value under `node` holds "/>".
+// Whether a text (CDATA too) or an attribute value under `node` holds "/>".
 bool SlashGreater(const xmlNode *node) {
   for (const xmlAttr *a = node ? node->properties : nullptr; a; a = a->next)
     if (kv::fuzz::TextOf(reinterpret_cast<const xmlNode *>(a)).find("/>") != std::string::npos) return true;
   for (const xmlNode *n = node ? node->children : nullptr; n; n = n->next)
-    if ((n->type == XML_TEXT_NODE && kv::fuzz::TextOf(n).find("/>") != std::string::npos) ||
+    if (((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) &&
+         kv::fuzz::TextOf(n).find("/>") != std::string::npos) ||
         (n->type == XML_ELEMENT_NODE && SlashGreater(n)))
       return true;
   return false;
