@@ -1,0 +1,79 @@
+// Runs a fuzz target's entry point over the seed files of directories, each
+// file in a child process of its own, without libFuzzer:
+//   RUNNER DIR...             every seed must pass (a finding aborts)
+//   RUNNER --findings DIR...  every seed must still be a finding
+// Exits with 1 when a seed does otherwise (each such seed is named), or when
+// a directory holds no seed.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+
+namespace {
+
+// Whether the entry point returns on the seed at `path`; a child process
+// runs it, with its standard error silenced when `quiet`.
+bool Passes(const std::string &path, bool quiet) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    std::perror("fork");
+    return false;
+  }
+  if (child == 0) {
+    if (quiet && !std::freopen("/dev/null", "w", stderr)) _exit(2);
+    std::ifstream in(path, std::ios::binary);
+    const std::string seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) _exit(2);
+    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(seed.data()), seed.size());
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const bool findings = argc > 1 && std::strcmp(argv[1], "--findings") == 0;
+  const int first = findings ? 2 : 1;
+  if (argc <= first) {
+    std::fprintf(stderr, "usage: %s [--findings] DIR...\n", argv[0]);
+    return 2;
+  }
+  int wrong = 0;
+  for (int i = first; i < argc; ++i) {
+    std::vector<std::string> seeds;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(argv[i], error))
+      if (entry.is_regular_file()) seeds.push_back(entry.path().string());
+    std::sort(seeds.begin(), seeds.end());
+    if (error || seeds.empty()) {
+      std::fprintf(stderr, "%s: no seeds%s%s\n", argv[i], error ? ": " : "", error ? error.message().c_str() : "");
+      ++wrong;
+    }
+    for (const std::string &seed : seeds) {
+      if (Passes(seed, findings) == findings) {
+        std::fprintf(stderr, "%s: %s\n", seed.c_str(), findings ? "no longer a finding" : "a finding");
+        ++wrong;
+      }
+    }
+    std::printf("%s: %zu seeds\n", argv[i], seeds.size());
+  }
+  return wrong ? 1 : 0;
+}
