@@ -55,7 +55,7 @@ std::string LatinPathReply(const std::string &inside) {
   std::string envelope = LoopbackServer::Envelope("<ns:listPathResponse " + kPathNs +
                                                   "><return><pathName>p</pathName></return>" + inside +
                                                   "</ns:listPathResponse>");
-  envelope.insert(envelope.find("<SOAP-ENV:Envelope"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+  envelope.replace(envelope.find("UTF-8"), 5, "ISO-8859-1");
   return LoopbackServer::Http(200, envelope);
 }
 
