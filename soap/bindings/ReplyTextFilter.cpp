@@ -67,6 +67,9 @@ const char kMalformedInstruction[] = "The reply holds a malformed processing ins
 const char kMalformedDeclaration[] = "The reply holds a malformed XML declaration";
 const char kTextOutside[] = "The reply holds text after its root element";
 const char kSecondRoot[] = "The reply holds a second root element";
+// The runtime ends an element's reading at text between its children,
+// dropping the children after it, and reads a child in a text as text.
+const char kMixed[] = "The reply holds an element with text beside its child elements";
 
 // The encodings a reply may declare, by their names in lower case.
 struct EncodingName {
@@ -138,6 +141,14 @@ inline const char *PlainName(const char *p, const char *end) {
   p = scan::NameEnd(p + 1, end);
   if (end - p >= 2 && *p == ':' && (RoleAt(p + 1) & kNameStart)) p = scan::NameEnd(p + 2, end);
   return p;
+}
+
+// Whether `name` (of an element) is a fault's detail, whose content the
+// runtime keeps as XML text.
+bool IsDetail(const char *name, size_t size) {
+  if (size < 6 || (size > 6 && name[size - 7] != ':')) return false;
+  const char *local = name + size - 6;
+  return (local[0] == 'd' || local[0] == 'D') && std::memcmp(local + 1, "etail", 5) == 0;
 }
 
 // The length of the valid UTF-8 sequence of an allowed character at p, or 0.
@@ -259,21 +270,42 @@ inline void ReplyTextFilter::TopName() {
 
 inline void ReplyTextFilter::Open(bool empty) {
   state_ = State::kText;
+  if (text_ && !literal_) return Refuse(kMixed);
   if (empty) {
+    child_ = depth_ != 0;
     opened_ = nameFrom_;
     if (!depth_) place_ = Place::kEpilog;  // the runtime reads on after an empty root
     return;
   }
+  if (!literal_ && IsDetail(open_.data() + nameFrom_, opened_ - nameFrom_)) literal_ = depth_ + 1;
   PushName(nameFrom_);
   ++depth_;
+  child_ = false;
   place_ = Place::kContent;
 }
 
 inline void ReplyTextFilter::Close() {
   opened_ = topFrom_;
+  if (depth_ == literal_) literal_ = 0;
+  child_ = true;
+  text_ = false;
   // The root's end tag ends the check: the bytes after it (a DIME
   // record's padding, MIME parts) are not text.
   state_ = --depth_ ? State::kText : State::kDone;
+}
+
+// Text other than blanks in the open element.
+inline void ReplyTextFilter::Words() {
+  if (text_) return;
+  if (child_ && !literal_) return Refuse(kMixed);
+  text_ = true;
+}
+
+// The same when [from, to) holds a byte other than a blank.
+void ReplyTextFilter::Words(const char *from, const char *to) {
+  for (; from < to; ++from) {
+    if (!(RoleAt(from) & kBlank)) return Words();
+  }
 }
 
 void ReplyTextFilter::EndAttributeName(const char *name, size_t size) {
@@ -317,25 +349,39 @@ const char *ReplyTextFilter::Fast(const char *p, const char *end) {
     }
   };
   load(p);
+  // The bytes between candidates are text other than blanks.
+  const char *taken = p;
   for (;;) {
-    if (!pop()) return end;
+    if (!pop()) {
+      if (end > taken) Words();
+      return end;
+    }
+    if (c > taken) Words();
     const auto byte = static_cast<unsigned char>(*c);
     if (byte == '<') {
       const char *after = Tag(c, end);
       if (!after) return c;
       if (refusal_ || state_ != State::kText || place_ != Place::kContent) return after;
       skip(after);
+      taken = after;
     } else if (byte >= 0x80) {
       const char *r = c;
       for (size_t size; r < end && static_cast<unsigned char>(*r) >= 0x80 && (size = ValidSequence(r, end));) r += size;
       if (r == c) return c;
+      Words();
       skip(r);
+      taken = r;
     } else if (byte == '>') {
       // "/>" is repaired, "]]>" refused.
       const char before = Before(c, 1);
       if (before == '/' || (before == ']' && Before(c, 2) == ']')) return c;
+      Words();
+      taken = c + 1;
     } else if (kRoles.of[byte] & kTextStop) {
       return c;
+    } else {
+      if (!(kRoles.of[byte] & kBlank)) Words();
+      taken = c + 1;
     }
   }
 }
@@ -463,6 +509,7 @@ void ReplyTextFilter::Scan(const char *p, const char *end) {
   // character at a time through Char.
   while (p < end && !refusal_) {
     if (encoding_ == Encoding::kUtf8 && static_cast<unsigned char>(*p) >= 0x80 && Plain()) {
+      if (state_ == State::kText) Words();
       p = Run(p, end);
       continue;
     }
@@ -477,7 +524,11 @@ void ReplyTextFilter::Scan(const char *p, const char *end) {
           if (p == end || refusal_ || state_ != State::kText || place_ != Place::kContent) continue;
           break;
         }
-        p = Next(p, end, kTextStop);
+        {
+          const char *from = p;
+          p = Next(p, end, kTextStop);
+          Words(from, p);
+        }
         if (p < end && *p == '<') {
           if (const char *after = Tag(p, end)) {
             p = after;
@@ -560,7 +611,10 @@ const char *ReplyTextFilter::Ascii(const char *p, const char *end) {
           Refuse("The reply holds \"]]>\" in its text");
           return end;
         }
-        if (before == '/') return write("&gt;", 4);
+        if (before == '/') {
+          Words();
+          return write("&gt;", 4);
+        }
       }
       break;
     case State::kQuoted:
@@ -744,6 +798,7 @@ void ReplyTextFilter::Char(uint32_t cp, const char *bytes, size_t size) {
       if (cp == '<') {
         state_ = State::kLt;
       } else if (place_ == Place::kContent) {
+        if (!IsSpace(cp)) Words();
         if (cp == '&') StartReference(bytes, State::kText);
       } else if (IsSpace(cp)) {
         if (place_ == Place::kStart) place_ = Place::kProlog;
@@ -763,6 +818,7 @@ void ReplyTextFilter::Char(uint32_t cp, const char *bytes, size_t size) {
         state_ = State::kComment;
       } else if (markup_ == "[CDATA[") {
         if (place_ != Place::kContent) return Refuse("The reply holds a CDATA section outside its root element");
+        Words();
         closers_ = 0;
         state_ = State::kCdata;
       } else if (!StartsWith("--", markup_.c_str()) && !StartsWith("[CDATA[", markup_.c_str())) {

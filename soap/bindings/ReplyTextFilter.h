@@ -26,6 +26,11 @@
 //   before it is no XML at all: the runtime finds no envelope there and the
 //   call fails with the HTTP status, so the check stops. After an empty
 //   root element the runtime reads on, so the check does too.
+// - No text (a CDATA section, a reference) beside child elements: the
+//   runtime ends an element's reading at text between its children and
+//   drops the children after it, with success, and reads a child inside a
+//   text as part of the text. A fault's detail, which the runtime keeps as
+//   XML text, may hold both.
 // - A character XML forbids is refused, raw (a NUL byte, other control
 //   characters, U+FFFE, U+FFFF) or as a reference (&#0;); the runtime would
 //   cut a text at a NUL and report success.
@@ -159,6 +164,10 @@ class ReplyTextFilter {
   // The end of a start tag.
   void Open(bool empty);
   void Close();
+  // Text other than blanks in the open element (in [from, to)): refused
+  // beside its child elements but in a fault's detail.
+  void Words();
+  void Words(const char *from, const char *to);
   // The open elements' names: each followed by its length, seven bits to a
   // byte from the last (whose high bit says that another byte comes before).
   // Adds to the name being read; `end` is how far `bytes` may be read.
@@ -200,6 +209,10 @@ class ReplyTextFilter {
   char tail_[2] = {};       // the last two bytes of the pieces before
   int closers_ = 0;         // '-' or ']' just before a possible end of a comment or CDATA
   size_t depth_ = 0;
+  // The open element holds text other than blanks, or a child element; the
+  // depth of a fault's detail (0 outside one).
+  bool text_ = false, child_ = false;
+  size_t literal_ = 0;
   int attributes_ = 0;
   // "<!" keyword, reference, a target's first characters, or a name in the
   // XML declaration.

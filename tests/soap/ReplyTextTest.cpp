@@ -475,6 +475,47 @@ TEST(ReplyText, WellFormedMarkupIsRead) {
   }
 }
 
+// The runtime ends an element's reading at text between its children (the
+// children after it are dropped, with success) and reads a child element
+// inside a text as text: text beside child elements is refused, but in a
+// fault's detail, which the runtime keeps as XML text.
+TEST(ReplyText, TextBesideChildElementsIsRefused) {
+  const std::string fault = "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>";
+  const struct {
+    const char *name;
+    int status;
+    std::string body;
+  } kCases[] = {
+      {"text between two paths", 200, Around("", "<return><pathName>a</pathName></return>2")},
+      {"text before a path's first field", 200, Around("", "<return>2<pathName>a</pathName></return>")},
+      {"text after a path's last field", 200, Around("", "<return><pathName>a</pathName>2</return>")},
+      {"text in the body before the response", 200, kEnv + "xx" + Around("", "").substr(kEnv.size())},
+      {"an element inside a text", 200, Around("", "", "a<b>c</b>d")},
+      {"an empty element after a text", 200, Around("", "", "a<b/>")},
+      {"a CDATA section between elements", 200, Around("", "<x/><![CDATA[ ]]>")},
+      {"a reference to a blank between elements", 200, Around("", "<x/>&#32;")},
+      {"text between a fault's elements", 500,
+       kEnv + fault + "x<faultstring>lost</faultstring></SOAP-ENV:Fault>" + kEnd},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result r = ListPaths(LoopbackServer::Http(c.status, c.body));
+    EXPECT_EQ(r.rc, SOAP_SYNTAX_ERROR);
+    EXPECT_EQ(r.fault, "Broken reply");
+    EXPECT_EQ(r.detail, "The reply holds an element with text beside its child elements");
+    EXPECT_EQ(r.pathName, "");
+  }
+  for (const char *detail : {"detail", "SOAP-ENV:Detail"}) {
+    SCOPED_TRACE(detail);
+    const std::string body = kEnv + fault + "<faultstring>f</faultstring><" + detail + ">t<e>u<b/>v</e>w</" + detail +
+                             "></SOAP-ENV:Fault>" + kEnd;
+    Result r = ListPaths(LoopbackServer::Http(500, body));
+    EXPECT_EQ(r.rc, SOAP_SVR_FAULT);
+    EXPECT_EQ(r.fault, "f");
+    if (detail[0] == 'd') EXPECT_EQ(r.detail, "t<e>u<b/>v</e>w");
+  }
+}
+
 // The forms the runtime reads otherwise than the check used to, in whole
 // replies: each once hid the rest of the reply from the check.
 TEST(ReplyText, MarkupReadOtherwiseHidesNothing) {

@@ -25,8 +25,9 @@ const std::string kInvalidUtf8 =
     "a\xC3(b\xC0\xAF" "c\xE4\xB8z\xED\xA0\x80\x80\xFF\xF4\x90\x80\x80\xF0\x9F\x98 \xE0\x80\x80 \xE0\xA0 "
     "\xF0\x80\x80\x80 \xF0\x90\x80 \xF4\x8F\xBF\xBF \xC0\xC1\xF5\xF8 \xED\x9F\xBF \xEE\x80\x80 \xDF\xBF";
 
-// Markup after which the state of the check shows: each is followed by a
-// NUL reference, refused only where the check reads text.
+// Markup after which the state of the check shows: each, in an element of
+// its own, is followed by a NUL reference, refused only where the check
+// reads text.
 const char *const kProbed[] = {
     "<!-- a - b -->", "<!--->-->", "<!---->", "<![CDATA[ ] ]] ]]]>", "<![CDATA[&#0;]]>", "<?pi é?>", "<?x é>",
     "<?x é?>", "<r a='&amp;' b=\"'\" c='\"'/>", "<r\xC3\xA9 \xC3\xA9=\"1\"/>", "<a\n\tb = 'x' />", "<a b='&#0;'/>",
@@ -81,7 +82,8 @@ std::vector<std::pair<std::string, std::string>> Documents() {
 
 std::vector<std::pair<std::string, std::string>> Probes() {
   std::vector<std::pair<std::string, std::string>> probes;
-  for (const char *markup : kProbed) probes.emplace_back(markup, "<r>" + std::string(markup) + "<p>&#0;</p></r>");
+  for (const char *markup : kProbed)
+    probes.emplace_back(markup, "<r><q>" + std::string(markup) + "</q><p>&#0;</p></r>");
   return probes;
 }
 
