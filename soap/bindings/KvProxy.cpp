@@ -467,7 +467,9 @@ int KvProxyBase::ReplyDone(int result) {
   bufferedBody_.Release(this);
   references_.GiveBack(this);
   chunks_.Reset();
-  const char *why = textFilter_.Refusal();
+  // A root other than an envelope is no reply to check: the call fails with
+  // the HTTP status (an error page).
+  const char *why = textFilter_.NoEnvelope() ? nullptr : textFilter_.Refusal();
   if (!why) why = parts_.Refusal();
   parts_.Stop();
   if (why) {

@@ -145,6 +145,12 @@ inline const char *PlainName(const char *p, const char *end) {
 
 // Whether `name` (of an element) is a fault's detail, whose content the
 // runtime keeps as XML text.
+// Whether `name` (of the root element) may name an envelope.
+bool IsEnvelope(const char *name, size_t size) {
+  if (size < 8 || (size > 8 && name[size - 9] != ':')) return false;
+  return std::memcmp(name + size - 8, "Envelope", 8) == 0;
+}
+
 bool IsDetail(const char *name, size_t size) {
   if (size < 6 || (size > 6 && name[size - 7] != ':')) return false;
   const char *local = name + size - 6;
@@ -949,6 +955,7 @@ bool ReplyTextFilter::NameChar(uint32_t cp) {
 void ReplyTextFilter::TagName(uint32_t cp, const char *bytes, size_t size) {
   if (IsSpace(cp) || cp == '>' || cp == '/') {
     if (colon_ == 1) return Refuse(kMalformedTag);
+    if (!depth_) noEnvelope_ = !IsEnvelope(open_.data() + nameFrom_, opened_ - nameFrom_);
     if (cp == '>') return Open(false);
     if (cp == '/') {
       state_ = State::kSlash;

@@ -24,8 +24,11 @@
 //   would silently turn entity references into U+007F.
 // - Only blanks, comments and processing instructions around the root. Text
 //   before it is no XML at all: the runtime finds no envelope there and the
-//   call fails with the HTTP status, so the check stops. After an empty
-//   root element the runtime reads on, so the check does too.
+//   call fails with the HTTP status, so the check stops. Nor does it read
+//   past the start tag of a root element named otherwise than an envelope
+//   (NoEnvelope: the proxy then gives the HTTP status, whatever the check
+//   refused). After an empty root element the runtime reads on, so the
+//   check does too.
 // - No text (a CDATA section, a reference) beside child elements: the
 //   runtime ends an element's reading at text between its children and
 //   drops the children after it, with success, and reads a child inside a
@@ -91,6 +94,9 @@ class ReplyTextFilter {
   int Filter(char *buf, size_t *len, size_t maxlen);
   /// Why the reply was refused; null while it was not.
   const char *Refusal() const { return refusal_; }
+  /// Whether the root element is named otherwise than an envelope: the
+  /// runtime reads no further than its start tag.
+  bool NoEnvelope() const { return noEnvelope_; }
 
  private:
   enum class State {
@@ -200,6 +206,7 @@ class ReplyTextFilter {
   Encoding encoding_ = Encoding::kUtf8;
   int mark_ = 0;            // bytes of a byte order mark at the start
   bool marked_ = false;     // the reply began with one
+  bool noEnvelope_ = false;
   bool switchBack_ = false;  // a declaration switching the runtime back to UTF-8 is owed
   bool afterReturn_ = false;  // the last piece ended in '\r'
   bool blank_ = false;      // a blank came since the element's name or the last value

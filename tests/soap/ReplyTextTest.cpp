@@ -328,6 +328,7 @@ std::string Around(const std::string &before, const std::string &between, const 
          "</pathName><pathId>after</pathId></return></ns:listPathResponse>" + kEnd;
 }
 
+const std::string kEmptyEnvelope = "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"/>";
 const char kMalformedTag[] = "The reply holds a malformed tag";
 const char kMismatchedEnd[] = "The reply holds an end tag that does not match its start tag";
 const char kMalformedDeclaration[] = "The reply holds a malformed XML declaration";
@@ -398,9 +399,8 @@ TEST(ReplyText, MarkupThatIsNotWellFormedIsRefused) {
        "The reply declares another encoding than its byte order mark"},
       {"a byte from 0x80 on in US-ASCII", Around("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", "", "caf\xC3\xA9"),
        "The reply declares US-ASCII text but holds a byte from 0x80 on"},
-      {"an element before the envelope", Around("<x/>", ""), "The reply holds a second root element"},
-      {"text after an empty element before the envelope", Around("<x/>y", ""),
-       "The reply holds text after its root element"},
+      {"an element after an empty envelope", Around(kEmptyEnvelope, ""), "The reply holds a second root element"},
+      {"text after an empty envelope", Around(kEmptyEnvelope + "y", ""), "The reply holds text after its root element"},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -412,13 +412,25 @@ TEST(ReplyText, MarkupThatIsNotWellFormedIsRefused) {
   }
 }
 
-// Text before the root element is no XML: the runtime finds no envelope
-// there and the call fails with the HTTP status, reading nothing.
-TEST(ReplyText, TextBeforeTheRootIsNoEnvelope) {
-  for (const std::string &before : {std::string("x"), std::string("<!--c--> x "), std::string("&#65;")}) {
-    SCOPED_TRACE(before);
-    Result r = ListPaths(LoopbackServer::Http(200, Around(before, "")));
-    EXPECT_EQ(r.rc, 200);
+// Text before the root element is no XML, and a root element other than an
+// envelope no envelope: the runtime reads no further and the call fails
+// with the HTTP status, whatever follows (an error page in HTML).
+TEST(ReplyText, WhatIsNoEnvelopeGivesTheStatus) {
+  const struct {
+    int status;
+    std::string body;
+  } kCases[] = {
+      {200, Around("x", "")},
+      {200, Around("<!--c--> x ", "")},
+      {200, Around("&#65;", "")},
+      {500, "<html><body>Bad gateway<br></body></html>"},
+      {200, "<html><body>Bad gateway<br>&nbsp;</body></html>"},
+      {400, "<?xml version=\"1.0\"?><error a='1' a='2'>x</error>"},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.body);
+    Result r = ListPaths(LoopbackServer::Http(c.status, c.body));
+    EXPECT_EQ(r.rc, c.status);
     EXPECT_EQ(r.fault, "HTTP Error");
     EXPECT_EQ(r.pathName, "");
   }
