@@ -276,7 +276,7 @@ inline void ReplyTextFilter::TopName() {
 
 inline void ReplyTextFilter::Open(bool empty) {
   state_ = State::kText;
-  if (text_ && !literal_) return Refuse(kMixed);
+  if (text_ && depth_ != literal_) return Refuse(kMixed);
   if (empty) {
     child_ = depth_ != 0;
     opened_ = nameFrom_;
@@ -303,7 +303,7 @@ inline void ReplyTextFilter::Close() {
 // Text other than blanks in the open element.
 inline void ReplyTextFilter::Words() {
   if (text_) return;
-  if (child_ && !literal_) return Refuse(kMixed);
+  if (child_ && depth_ != literal_) return Refuse(kMixed);
   text_ = true;
 }
 

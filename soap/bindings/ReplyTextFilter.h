@@ -33,7 +33,7 @@
 //   runtime ends an element's reading at text between its children and
 //   drops the children after it, with success, and reads a child inside a
 //   text as part of the text. A fault's detail, which the runtime keeps as
-//   XML text, may hold both.
+//   XML text, may hold both itself.
 // - A character XML forbids is refused, raw (a NUL byte, other control
 //   characters, U+FFFE, U+FFFF) or as a reference (&#0;); the runtime would
 //   cut a text at a NUL and report success.
@@ -217,7 +217,8 @@ class ReplyTextFilter {
   int closers_ = 0;         // '-' or ']' just before a possible end of a comment or CDATA
   size_t depth_ = 0;
   // The open element holds text other than blanks, or a child element; the
-  // depth of a fault's detail (0 outside one).
+  // depth of a fault's detail, whose own content may hold both (0 outside
+  // one).
   bool text_ = false, child_ = false;
   size_t literal_ = 0;
   int attributes_ = 0;

@@ -490,7 +490,7 @@ TEST(ReplyText, WellFormedMarkupIsRead) {
 // The runtime ends an element's reading at text between its children (the
 // children after it are dropped, with success) and reads a child element
 // inside a text as text: text beside child elements is refused, but in a
-// fault's detail, which the runtime keeps as XML text.
+// fault's detail itself, which the runtime keeps as XML text.
 TEST(ReplyText, TextBesideChildElementsIsRefused) {
   const std::string fault = "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>";
   const struct {
@@ -508,6 +508,9 @@ TEST(ReplyText, TextBesideChildElementsIsRefused) {
       {"a reference to a blank between elements", 200, Around("", "<x/>&#32;")},
       {"text between a fault's elements", 500,
        kEnv + fault + "x<faultstring>lost</faultstring></SOAP-ENV:Fault>" + kEnd},
+      {"text beside the fields of an exception in a fault's detail", 500,
+       kEnv + fault + "<faultstring>f</faultstring><detail><ns:Exception" + kPathNs +
+           ">x<message>lost</message></ns:Exception></detail></SOAP-ENV:Fault>" + kEnd},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -519,12 +522,12 @@ TEST(ReplyText, TextBesideChildElementsIsRefused) {
   }
   for (const char *detail : {"detail", "SOAP-ENV:Detail"}) {
     SCOPED_TRACE(detail);
-    const std::string body = kEnv + fault + "<faultstring>f</faultstring><" + detail + ">t<e>u<b/>v</e>w</" + detail +
+    const std::string body = kEnv + fault + "<faultstring>f</faultstring><" + detail + ">t<e>u</e>v<w/></" + detail +
                              "></SOAP-ENV:Fault>" + kEnd;
     Result r = ListPaths(LoopbackServer::Http(500, body));
     EXPECT_EQ(r.rc, SOAP_SVR_FAULT);
     EXPECT_EQ(r.fault, "f");
-    if (detail[0] == 'd') EXPECT_EQ(r.detail, "t<e>u<b/>v</e>w");
+    if (detail[0] == 'd') EXPECT_EQ(r.detail, "t<e>u</e>v<w/>");
   }
 }
 
