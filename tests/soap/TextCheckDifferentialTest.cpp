@@ -185,6 +185,7 @@ TEST(TextCheckDifferential, EveryRuleGivesWhatThePerByteCheckGave) {
 // What the check refuses beyond the reference: what is not well-formed XML,
 // and the bounds. Until the refusal both give the same.
 TEST(TextCheckDifferential, TheCheckRefusesOnlyWhatItAdded) {
+  const char kMixed[] = "The reply holds an element with text beside its child elements";
   std::string attributes;
   for (int i = 0; i < 65; ++i) attributes += " a" + std::to_string(i) + "=''";
   const struct {
@@ -215,6 +216,8 @@ TEST(TextCheckDifferential, TheCheckRefusesOnlyWhatItAdded) {
        "The reply holds an end tag that does not match its start tag"},
       {"a duplicate attribute", "<r a='1' b='2' a='3'>", "The reply holds an attribute twice in one element"},
       {"\"]]>\" in text", "<r>a]]>b", "The reply holds \"]]>\" in its text"},
+      {"text beside a child element", "<r><a/>x&#0;</r>", kMixed},
+      {"a child element beside text", "<r>\xC3\xA9<a/></r>", kMixed},
       {"a byte from 0x80 on in US-ASCII", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r>caf\xC3\xA9</r>",
        "The reply declares US-ASCII text but holds a byte from 0x80 on"},
   };
