@@ -18,17 +18,18 @@
 //   first '?').
 // - An XML declaration only at the start (after a UTF-8 byte order mark),
 //   with version, encoding and standalone in that order. The encoding is
-//   UTF-8, US-ASCII or ISO-8859-1 (also named ISO_8859-1 or latin1); any
-//   other name, or another than UTF-8 after a byte order mark, is refused.
+//   UTF-8, US-ASCII or ISO-8859-1 (also named UTF8, ASCII, ISO_8859-1 or
+//   latin1, in any case); any other name, or another than UTF-8 after a
+//   byte order mark, is refused.
 // - No document type declaration: replies carry no DTD, and the runtime
 //   would silently turn entity references into U+007F.
 // - Only blanks, comments and processing instructions around the root. Text
 //   before it is no XML at all: the runtime finds no envelope there and the
-//   call fails with the HTTP status, so the check stops. Nor does it read
-//   past the start tag of a root element named otherwise than an envelope
-//   (NoEnvelope: the proxy then gives the HTTP status, whatever the check
-//   refused). After an empty root element the runtime reads on, so the
-//   check does too.
+//   call fails with the HTTP status, so the check stops. Nor does the
+//   runtime read past the start tag of a root element named otherwise than
+//   an envelope (NoEnvelope: the proxy then gives the HTTP status, whatever
+//   the check refused). After an empty root element the runtime reads on,
+//   so the check does too.
 // - No text (a CDATA section, a reference) beside child elements: the
 //   runtime ends an element's reading at text between its children and
 //   drops the children after it, with success, and reads a child inside a
