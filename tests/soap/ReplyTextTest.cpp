@@ -472,11 +472,12 @@ TEST(ReplyText, WellFormedMarkupIsRead) {
     EXPECT_EQ(r.pathName, c.expected);
     EXPECT_EQ(r.pathId, "after");
   }
-  // A fault string's line ends, also in chunks of seven bytes.
+  // A fault string's line ends, also in chunks of seven bytes, after "/>"
+  // in a detail's text and value.
   for (const bool chunked : {false, true}) {
     const std::string body = kEnv +
-                             "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>a\r\nb\r\rc&#13;"
-                             "</faultstring></SOAP-ENV:Fault>" +
+                             "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><detail><x><c>a/>b</c>"
+                             "<d a='/>'/></x></detail><faultstring>a\r\nb\r\rc&#13;</faultstring></SOAP-ENV:Fault>" +
                              kEnd;
     std::string reply = LoopbackServer::Http(500, body);
     if (chunked) reply = Chunked(body).replace(9, 6, "500 Internal Server Error");
