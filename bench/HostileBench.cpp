@@ -55,7 +55,7 @@ std::string LatinPathReply(const std::string &inside) {
   std::string envelope = LoopbackServer::Envelope("<ns:listPathResponse " + kPathNs +
                                                   "><return><pathName>p</pathName></return>" + inside +
                                                   "</ns:listPathResponse>");
-  envelope.insert(envelope.find("<SOAP-ENV:Envelope"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+  envelope.replace(envelope.find("UTF-8"), 5, "ISO-8859-1");
   return LoopbackServer::Http(200, envelope);
 }
 
@@ -172,6 +172,18 @@ const Case kCases[] = {
        std::string reply = PathReply("<return " + Attributes(kRoom - 300) + "/>");
        const size_t body = reply.find("<SOAP-ENV:Body>");
        return reply.insert(body, "/>").erase(body - 1, 1);
+     }},
+    {"the 190,000 attribute names after the comment",
+     [] {
+       // "< !--" is a comment to the runtime; the attributes follow what it
+       // reads as the end of the envelope.
+       const std::string env = "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                               "<SOAP-ENV:Body>";
+       const std::string end = "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+       std::string attributes;
+       for (int i = 0; i < 190000; ++i) attributes += " a" + std::to_string(i) + "=''";
+       return LoopbackServer::Http(200, env + "< !--a=\"b\"/>" + end + "-->" + "<ns:listPathResponse " + kPathNs +
+                                            "><return" + attributes + "/></ns:listPathResponse>" + end);
      }},
     // Namespaces, names, values, nesting, references.
     {"namespace declarations, 60 on every nested element",

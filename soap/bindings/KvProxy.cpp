@@ -366,7 +366,6 @@ int KvProxyBase::BeginReply() {
   // links, so an element nobody asked for is skipped, never read by its name.
   imode |= SOAP_XML_TREE;
   textFilter_.Start(false);
-  textStarted_ = true;
   charset_ = ContentCharset();
   parts_.Start(MaxRecordData());
   chunks_.Reset();
@@ -400,8 +399,8 @@ int KvProxyBase::StartTextFilter() {
   }
   if (!charset_.Read(contentType, subject)) return error = SOAP_SYNTAX_ERROR;
   if ((mode & SOAP_IO) == SOAP_IO_CHUNK && bufferedBody_.Take(this)) return error;
-  labelLatin1_ = (mode & SOAP_ENC_LATIN) != 0 || charset_.Latin1();
-  textStarted_ = false;
+  // A byte-order mark overrides the label (the filter sees it).
+  textFilter_.Start((mode & SOAP_ENC_LATIN) != 0 || charset_.Latin1());
   mode &= ~SOAP_ENC_LATIN;  // the filter hands on UTF-8
   ffilterrecv = FilterText;
   size_t len = buflen - bufidx;
@@ -474,15 +473,7 @@ int KvProxyBase::ResolveReferences(struct soap *engine) {
 }
 
 int KvProxyBase::FilterText(struct soap *engine, char *buf, size_t *len, size_t maxlen) {
-  auto *proxy = static_cast<KvProxyBase *>(engine);
-  if (!proxy->textStarted_) {
-    if (*len == 0) return SOAP_OK;
-    // Well-formed XML starts with '<', a blank or a byte-order mark, so a
-    // first byte 0xEF is the mark of UTF-8, which no label overrides.
-    proxy->textStarted_ = true;
-    proxy->textFilter_.Start(proxy->labelLatin1_ && static_cast<unsigned char>(buf[0]) != 0xEF);
-  }
-  return proxy->textFilter_.Filter(buf, len, maxlen);
+  return static_cast<KvProxyBase *>(engine)->textFilter_.Filter(buf, len, maxlen);
 }
 
 // A refused text is the reply's error, whatever the parser made of the
@@ -492,7 +483,9 @@ int KvProxyBase::ReplyDone(int result) {
   bufferedBody_.Release(this);
   references_.GiveBack(this);
   chunks_.Reset();
-  const char *why = textFilter_.Refusal();
+  // A root other than an envelope is no reply to check: the call fails with
+  // the HTTP status (an error page).
+  const char *why = textFilter_.NoEnvelope() ? nullptr : textFilter_.Refusal();
   if (!why) why = charset_.Refusal();
   if (!why) why = parts_.Refusal();
   parts_.Stop();

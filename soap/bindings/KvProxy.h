@@ -196,12 +196,8 @@ class KvProxyBase : public soap {
   Connection connection_ = Connection::kNotTried;
   char limitText_[96] = {};
   ReplyTextFilter textFilter_;
-  // The charset of the Content-Type that labels the reply's XML text; the
-  // filter starts once the text's first byte shows whether a byte-order
-  // mark overrides it.
+  // The charset of the Content-Type that labels the reply's XML text.
   ContentCharset charset_;
-  bool labelLatin1_ = false;
-  bool textStarted_ = false;
   AttachmentParts parts_;
   DimeChunks chunks_;
   AttachmentReferences references_;

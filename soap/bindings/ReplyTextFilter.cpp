@@ -20,12 +20,29 @@ bool IsSpace(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == '\n' || cp =
 
 bool IsQuote(uint32_t cp) { return cp == '"' || cp == '\''; }
 
+bool IsLetter(uint32_t cp) { return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z'); }
+
+bool IsDigit(uint32_t cp) { return cp >= '0' && cp <= '9'; }
+
+// NameStartChar of XML 1.0 but ':', which joins the parts of a qualified
+// name.
+bool IsNameStart(uint32_t cp) {
+  if (cp < 0x80) return IsLetter(cp) || cp == '_';
+  return (cp >= 0xC0 && cp <= 0xD6) || (cp >= 0xD8 && cp <= 0xF6) || (cp >= 0xF8 && cp <= 0x2FF) ||
+         (cp >= 0x370 && cp <= 0x37D) || (cp >= 0x37F && cp <= 0x1FFF) || (cp >= 0x200C && cp <= 0x200D) ||
+         (cp >= 0x2070 && cp <= 0x218F) || (cp >= 0x2C00 && cp <= 0x2FEF) || (cp >= 0x3001 && cp <= 0xD7FF) ||
+         (cp >= 0xF900 && cp <= 0xFDCF) || (cp >= 0xFDF0 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0xEFFFF);
+}
+
+// NameChar of XML 1.0 but ':'.
+bool IsNameCharacter(uint32_t cp) {
+  return IsNameStart(cp) || IsDigit(cp) || cp == '-' || cp == '.' || cp == 0xB7 || (cp >= 0x300 && cp <= 0x36F) ||
+         (cp >= 0x203F && cp <= 0x2040);
+}
+
 bool StartsWith(const std::string &text, const char *prefix) { return text.rfind(prefix, 0) == 0; }
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
-// The runtime keeps this many bytes of a processing instruction to find an
-// XML declaration's encoding in.
-constexpr size_t kInstructionBytes = 63;
 // The most characters between '&' and ';' that the runtime reads whole.
 constexpr size_t kWholeReference = 6;
 // What switches the runtime back to UTF-8.
@@ -33,6 +50,8 @@ constexpr char kUtf8Declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
 // The runtime keeps this much of an attribute's name; names alike up to
 // there are one name to it.
 constexpr size_t kMaxNameBytes = sizeof(soap::tmpbuf) - 1;
+// Characters of an encoding's name that are kept to tell it.
+constexpr size_t kEncodingName = 16;
 
 const char kForbiddenChar[] = "The reply holds a character that XML does not allow";
 const char kMalformedTag[] = "The reply holds a malformed tag";
@@ -40,19 +59,26 @@ static_assert(ReplyTextFilter::kMaxAttributes == 64 && ReplyTextFilter::kMaxAttr
               "the refusals below name the limits");
 const char kTooManyAttributes[] = "The reply holds an element with more than 64 attributes";
 const char kTooManyNames[] = "The reply holds more than 256 different attribute names";
+const char kDuplicateAttribute[] = "The reply holds an attribute twice in one element";
+const char kMismatchedEnd[] = "The reply holds an end tag that does not match its start tag";
 const char kMalformedReference[] = "The reply holds a malformed character or entity reference";
+const char kMalformedComment[] = "The reply holds a malformed comment";
+const char kMalformedInstruction[] = "The reply holds a malformed processing instruction";
+const char kMalformedDeclaration[] = "The reply holds a malformed XML declaration";
+const char kTextOutside[] = "The reply holds text after its root element";
+const char kSecondRoot[] = "The reply holds a second root element";
+// The runtime ends an element's reading at text between its children,
+// dropping the children after it, and reads a child in a text as text.
+const char kMixed[] = "The reply holds an element with text beside its child elements";
 
-// What the runtime makes of a processing instruction whose first bytes
-// (blanks as ' ', up to its first '?') are `pi`: 1 when it switches to
-// ISO-8859-1, -1 when to UTF-8, else 0. The same test as the runtime's.
-int DeclaredEncoding(const std::string &pi) {
-  if (pi.compare(0, 4, "xml ") != 0) return 0;
-  const size_t at = pi.find(" encoding=");
-  if (at == std::string::npos || at + 10 >= pi.size()) return 0;
-  const char *name = pi.c_str() + at + 11;
-  if (!soap_tag_cmp(name, "iso-8859-*") || !soap_tag_cmp(name, "latin*")) return 1;
-  return soap_tag_cmp(name, "utf-8*") ? 0 : -1;
-}
+// The encodings a reply may declare, by their names in lower case.
+struct EncodingName {
+  const char *name;
+  int encoding;  // 0 UTF-8, 1 ISO-8859-1, 2 US-ASCII
+};
+constexpr EncodingName kEncodings[] = {
+    {"utf-8", 0}, {"utf8", 0}, {"iso-8859-1", 1}, {"iso_8859-1", 1}, {"latin1", 1}, {"us-ascii", 2}, {"ascii", 2},
+};
 
 // The UTF-8 bytes of `cp`; returns how many.
 size_t Encode(uint32_t cp, char *out) {
@@ -80,24 +106,20 @@ size_t Encode(uint32_t cp, char *out) {
 
 // What a byte is to the states that skip in bulk.
 enum Role : uint8_t {
-  kTextStop = 1,   // ends a run of text: '<', '&', a control byte, a UTF-8 byte
-  kNameStop = 2,   // ends a name: blanks, "<>=/\"'", control and UTF-8 bytes
-  kValueStop = 4,  // ends a run of an attribute's value: quotes, '&', '<', control and UTF-8 bytes
-  kNameByte = 8,   // may follow '<' and begin a name, as Char takes it
-  kBlank = 16,     // space, tab, line feed, return
+  kTextStop = 1,   // ends a run of text: "<&>", '\r', another control byte, a UTF-8 byte
+  kValueStop = 2,  // ends a run of a value: quotes, "<&>", control and UTF-8 bytes
+  kNameStart = 4,  // begins an ASCII name: letters and '_' (scan::NameEnd finds its end)
+  kBlank = 8,      // space, tab, line feed ('\r' is repaired first)
 };
 
 constexpr uint8_t RoleOf(unsigned b) {
-  const bool control = b < 0x20 && b != '\t' && b != '\n' && b != '\r';
   const bool high = b >= 0x80;
-  const bool quote = b == '"' || b == '\'';
+  const bool letter = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_';
   uint8_t role = 0;
-  if (b == '<' || b == '&' || control || high) role |= kTextStop;
-  if (b <= 0x20 || high || quote || b == '>' || b == '/' || b == '=' || b == '<') role |= kNameStop;
-  if (quote || b == '&' || b == '<' || control || high) role |= kValueStop;
-  if (b > 0x20 && !high && !quote && b != '!' && b != '?' && b != '/' && b != '>' && b != '<' && b != '=')
-    role |= kNameByte;
-  if (b == ' ' || b == '\t' || b == '\n' || b == '\r') role |= kBlank;
+  if (b == '<' || b == '&' || b == '>' || (b < 0x20 && b != '\t' && b != '\n') || high) role |= kTextStop;
+  if (b == '"' || b == '\'' || b == '<' || b == '&' || b == '>' || b < 0x20 || high) role |= kValueStop;
+  if (letter) role |= kNameStart;
+  if (b == ' ' || b == '\t' || b == '\n') role |= kBlank;
   return role;
 }
 
@@ -109,7 +131,31 @@ struct Roles {
 };
 constexpr Roles kRoles;
 
-inline bool IsNameByte(char c) { return kRoles.of[static_cast<unsigned char>(c)] & kNameByte; }
+inline uint8_t RoleAt(const char *at) { return kRoles.of[static_cast<unsigned char>(*at)]; }
+
+// The end of the qualified name of ASCII bytes at p (an NCName, or two
+// joined by ':'), where the first byte that goes on no name stands; null
+// when none begins at p.
+inline const char *PlainName(const char *p, const char *end) {
+  if (p == end || !(RoleAt(p) & kNameStart)) return nullptr;
+  p = scan::NameEnd(p + 1, end);
+  if (end - p >= 2 && *p == ':' && (RoleAt(p + 1) & kNameStart)) p = scan::NameEnd(p + 2, end);
+  return p;
+}
+
+// Whether `name` (of an element) is a fault's detail, whose content the
+// runtime keeps as XML text.
+// Whether `name` (of the root element) may name an envelope.
+bool IsEnvelope(const char *name, size_t size) {
+  if (size < 8 || (size > 8 && name[size - 9] != ':')) return false;
+  return std::memcmp(name + size - 8, "Envelope", 8) == 0;
+}
+
+bool IsDetail(const char *name, size_t size) {
+  if (size < 6 || (size > 6 && name[size - 7] != ':')) return false;
+  const char *local = name + size - 6;
+  return (local[0] == 'd' || local[0] == 'D') && std::memcmp(local + 1, "etail", 5) == 0;
+}
 
 // The length of the valid UTF-8 sequence of an allowed character at p, or 0.
 inline __attribute__((always_inline)) size_t ValidSequence(const char *p, const char *end) {
@@ -141,7 +187,7 @@ uint32_t Decode(const unsigned char *s, size_t size) {
 
 void ReplyTextFilter::Start(bool latin) {
   *this = ReplyTextFilter();
-  latin_ = latin;
+  encoding_ = latin ? Encoding::kLatin : Encoding::kUtf8;
 }
 
 int ReplyTextFilter::Filter(char *buf, size_t *len, size_t maxlen) {
@@ -183,20 +229,108 @@ inline const char *ReplyTextFilter::Next(const char *p, const char *end, uint8_t
   }
 }
 
-// Text of UTF-8 replies as far as it takes its common forms: runs of text
-// and valid multi-byte characters, plain tags with plain attributes. It
-// walks the candidates (scan::Candidates64) of 64 bytes at a time and stops
-// where Char (or Sequence) must take a byte, with the state where they
-// would have left it; an attribute it cannot take whole is left to them
-// from its first byte. Each label below is a state, entered with the next
-// candidate to take.
+inline void ReplyTextFilter::Append(const char *bytes, size_t size, const char *end) {
+  // Room for the name's length too (PushName), and for a copy of 16 bytes.
+  if (open_.size() - opened_ < size + 32) open_.resize(std::max(2 * open_.size(), opened_ + size + 64));
+  char *to = &open_[opened_];
+  if (size <= 16 && end - bytes >= 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)));
+  else
+    std::memcpy(to, bytes, size);
+  opened_ += size;
+}
+
+inline bool ReplyTextFilter::Same(const char *a, const char *b, size_t size) {
+  if (size > 16) return std::memcmp(a, b, size) == 0;
+  for (size_t i = 0; i < size; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+inline void ReplyTextFilter::PushName(size_t from) {
+  size_t size = opened_ - from;
+  if (size < 0x80) {
+    open_[opened_++] = static_cast<char>(size);
+    return;
+  }
+  char groups[10];
+  int n = 0;
+  do {
+    groups[n++] = static_cast<char>(size & 0x7F);
+    size >>= 7;
+  } while (size);
+  for (int i = n - 1; i >= 0; --i) open_[opened_++] = static_cast<char>(groups[i] | (i == n - 1 ? 0 : 0x80));
+}
+
+inline void ReplyTextFilter::TopName() {
+  size_t at = opened_ - 1;
+  auto byte = static_cast<unsigned char>(open_[at]);
+  size_t size = byte & 0x7F;
+  for (int shift = 7; byte & 0x80; shift += 7) {
+    byte = static_cast<unsigned char>(open_[--at]);
+    size |= static_cast<size_t>(byte & 0x7F) << shift;
+  }
+  topSize_ = size;
+  topFrom_ = at - size;
+}
+
+inline void ReplyTextFilter::Open(bool empty) {
+  state_ = State::kText;
+  if (text_ && depth_ != literal_) return Refuse(kMixed);
+  if (empty) {
+    child_ = depth_ != 0;
+    opened_ = nameFrom_;
+    if (!depth_) place_ = Place::kEpilog;  // the runtime reads on after an empty root
+    return;
+  }
+  if (!literal_ && IsDetail(open_.data() + nameFrom_, opened_ - nameFrom_)) literal_ = depth_ + 1;
+  PushName(nameFrom_);
+  ++depth_;
+  child_ = false;
+  place_ = Place::kContent;
+}
+
+inline void ReplyTextFilter::Close() {
+  opened_ = topFrom_;
+  if (depth_ == literal_) literal_ = 0;
+  child_ = true;
+  text_ = false;
+  // The root's end tag ends the check: the bytes after it (a DIME
+  // record's padding, MIME parts) are not text.
+  state_ = --depth_ ? State::kText : State::kDone;
+}
+
+// Text other than blanks in the open element.
+inline void ReplyTextFilter::Words() {
+  if (text_) return;
+  if (child_ && depth_ != literal_) return Refuse(kMixed);
+  text_ = true;
+}
+
+// The same when [from, to) holds a byte other than a blank.
+void ReplyTextFilter::Words(const char *from, const char *to) {
+  for (; from < to; ++from) {
+    if (!(RoleAt(from) & kBlank)) return Words();
+  }
+}
+
+void ReplyTextFilter::EndAttributeName(const char *name, size_t size) {
+  size = std::min(size, kMaxNameBytes);
+  if (!SameName(name, size)) {
+    lastName_.assign(name, size);
+    if (names_.insert(lastName_).second && names_.size() > kMaxAttributeNames) Refuse(kTooManyNames);
+  }
+}
+
+// Text inside the root element of a UTF-8 reply as far as it takes its
+// common forms: runs of text and valid multi-byte characters, and whole
+// plain tags (Tag). It walks the candidates (scan::Candidates64) of 64 bytes
+// at a time and stops, in the text, at the first byte that Char (or
+// Sequence, or a repair) must take.
 const char *ReplyTextFilter::Fast(const char *p, const char *end) {
   const char *block = p;
   uint64_t bits = 0;
-  bool endTag = false;
-  int attributes = 0, depth = depth_;
-  char quote = 0;
-  const char *name = nullptr, *equals = nullptr, *c = nullptr;
+  const char *c = nullptr;
   auto load = [&](const char *at) __attribute__((always_inline)) {
     block = at;
     bits = Classify(at, end);
@@ -220,91 +354,136 @@ const char *ReplyTextFilter::Fast(const char *p, const char *end) {
       bits = at < end ? Classify(at, end) : 0;
     }
   };
-  auto stop = [&](const char *at, State state) {
-    endTag_ = endTag;
-    attributes_ = attributes;
-    depth_ = depth;
-    state_ = state;
-    return at;
-  };
-  auto role = [](const char *at) __attribute__((always_inline)) { return kRoles.of[static_cast<unsigned char>(*at)]; };
   load(p);
-
-text:
-  if (!pop()) return stop(end, State::kText);
-  if (*c == '<') {
-    if (end - c < 2) return stop(c, State::kText);
-    attributes = 0;
-    endTag = c[1] == '/';
-    if (endTag)
-      skip(c + 2);
-    else if (!(role(c + 1) & kNameByte))
-      return stop(c, State::kText);
-    goto name;
+  // The bytes between candidates are text other than blanks.
+  const char *taken = p;
+  for (;;) {
+    if (!pop()) {
+      if (end > taken) Words();
+      return end;
+    }
+    if (c > taken) Words();
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte == '<') {
+      const char *after = Tag(c, end);
+      if (!after) return c;
+      if (refusal_ || state_ != State::kText || place_ != Place::kContent) return after;
+      skip(after);
+      taken = after;
+    } else if (byte >= 0x80) {
+      const char *r = c;
+      for (size_t size; r < end && static_cast<unsigned char>(*r) >= 0x80 && (size = ValidSequence(r, end));) r += size;
+      if (r == c) return c;
+      Words();
+      skip(r);
+      taken = r;
+    } else if (byte == '>') {
+      // "/>" is repaired, "]]>" refused.
+      const char before = Before(c, 1);
+      if (before == '/' || (before == ']' && Before(c, 2) == ']')) return c;
+      Words();
+      taken = c + 1;
+    } else if (kRoles.of[byte] & kTextStop) {
+      return c;
+    } else {
+      if (!(kRoles.of[byte] & kBlank)) Words();
+      taken = c + 1;
+    }
   }
-  if (static_cast<unsigned char>(*c) >= 0x80) {
-    const char *r = c;
-    for (size_t size; r < end && static_cast<unsigned char>(*r) >= 0x80 && (size = ValidSequence(r, end));) r += size;
-    if (r == c) return stop(c, State::kText);
-    skip(r);
-  } else if (role(c) & kTextStop) {
-    return stop(c, State::kText);
-  }
-  goto text;
-
-name:
-  if (!pop()) return stop(end, State::kTagName);
-  if (*c == '>') goto tagEnd;
-  if (!(role(c) & kBlank)) return stop(c, State::kTagName);
-
-space:  // c is a blank, or the quote that ended a value
-  if (end - c >= 2 && (role(c + 1) & kNameByte) && !scan::IsCandidate(static_cast<unsigned char>(c[1]))) {
-    name = c + 1;
-    goto attributeName;
-  }
-  if (!pop()) return stop(end, State::kTagSpace);
-  if (*c == '>') goto tagEnd;
-  if (role(c) & kBlank) goto space;
-  return stop(c, State::kTagSpace);
-
-attributeName:
-  if (!pop() || *c != '=' || end - c < 2 || !IsQuote(static_cast<unsigned char>(c[1])))
-    return stop(name, State::kTagSpace);
-  equals = c;
-  quote = c[1];
-  skip(c + 2);
-
-value:
-  if (!pop()) return stop(name, State::kTagSpace);
-  if (*c != quote) {
-    if ((role(c) & kValueStop) && !IsQuote(static_cast<unsigned char>(*c))) return stop(name, State::kTagSpace);
-    goto value;
-  }
-  if (++attributes > kMaxAttributes) {
-    Refuse(kTooManyAttributes);
-    return end;
-  }
-  if (!SameName(name, static_cast<size_t>(equals - name))) {
-    EndAttributeName(name, static_cast<size_t>(equals - name));
-    if (refusal_) return end;
-  }
-  goto space;
-
-tagEnd:
-  if (!endTag) {
-    ++depth;
-    rootSeen_ = true;
-  } else if (--depth <= 0 && rootSeen_) {
-    depth_ = depth;
-    state_ = State::kDone;
-    return c + 1;
-  }
-  goto text;
 }
 
 // The candidates of the 64 bytes from `at` (fewer before `end`).
 __attribute__((noinline)) uint64_t ReplyTextFilter::Classify(const char *at, const char *end) {
   return end - at >= 64 ? scan::Candidates64(at) : scan::Candidates(at, static_cast<size_t>(end - at));
+}
+
+// A whole tag from its '<' at p inside the root element, when the piece
+// holds all of it and it is plain: ASCII names, blanks other than '\r',
+// values without references, repairs or bytes from 0x80 on. Taken as Char
+// would take it byte by byte; returns where it ends, or null to leave it
+// to Char. The bounds are held as they are met.
+inline const char *ReplyTextFilter::Tag(const char *p, const char *end) {
+  const char *q = p + 1;
+  if (end - q < 2) return nullptr;
+  if (*q == '/') {
+    TopName();
+    ++q;
+    if (static_cast<size_t>(end - q) <= topSize_) return nullptr;
+    if (!Same(q, open_.data() + topFrom_, topSize_)) return nullptr;
+    for (q += topSize_; q < end && (RoleAt(q) & kBlank); ++q) {
+    }
+    if (q == end || *q != '>') return nullptr;
+    Close();
+    return q + 1;
+  }
+  const char *name = q;
+  q = PlainName(q, end);
+  if (!q || q == end) return nullptr;
+  if (*q != '>') return StartTag(name, q, end);
+  nameFrom_ = opened_;
+  Append(name, static_cast<size_t>(q - name), end);
+  Open(false);
+  return q + 1;
+}
+
+// The rest of a start tag whose name is [name, nameEnd), as Tag.
+const char *ReplyTextFilter::StartTag(const char *name, const char *nameEnd, const char *end) {
+  const char *q = nameEnd;
+  const char *attributes[kMaxAttributes];
+  size_t sizes[kMaxAttributes];
+  int count = 0;
+  for (;;) {
+    const char *blank = q;
+    while (q < end && (RoleAt(q) & kBlank)) ++q;
+    if (q == end) return nullptr;
+    if (*q == '>' || (*q == '/' && end - q >= 2 && q[1] == '>')) {
+      const bool empty = *q == '/';
+      nameFrom_ = opened_;
+      if (!empty) Append(name, static_cast<size_t>(nameEnd - name), end);
+      Open(empty);
+      return q + (empty ? 2 : 1);
+    }
+    if (q == blank) return nullptr;
+    const char *attribute = q;
+    q = PlainName(q, end);
+    if (!q) return nullptr;
+    const auto size = static_cast<size_t>(q - attribute);
+    while (q < end && (RoleAt(q) & kBlank)) ++q;
+    if (q == end || *q != '=') return nullptr;
+    for (++q; q < end && (RoleAt(q) & kBlank); ++q) {
+    }
+    if (q == end || !IsQuote(static_cast<unsigned char>(*q))) return nullptr;
+    q = Value(q + 1, end, *q);
+    if (!q) return nullptr;
+    if (count == kMaxAttributes) {
+      Refuse(kTooManyAttributes);
+      return end;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (sizes[i] == size && std::memcmp(attributes[i], attribute, size) == 0) {
+        Refuse(kDuplicateAttribute);
+        return end;
+      }
+    }
+    attributes[count] = attribute;
+    sizes[count++] = size;
+    if (!SameName(attribute, size)) {
+      EndAttributeName(attribute, size);
+      if (refusal_) return end;
+    }
+    ++q;
+  }
+}
+
+// A plain value from just after its opening quote: where its closing quote
+// stands, or null.
+const char *ReplyTextFilter::Value(const char *p, const char *end, char quote) {
+  for (;; ++p) {
+    p = Next(p, end, kValueStop);
+    if (p == end) return nullptr;
+    if (*p == quote) return p;
+    if (!(*p == '>' ? p[-1] != '/' : IsQuote(static_cast<unsigned char>(*p)))) return nullptr;
+  }
 }
 
 // Whether `name` is the last attribute name looked up.
@@ -324,14 +503,20 @@ inline bool ReplyTextFilter::SameName(const char *name, size_t size) const {
 void ReplyTextFilter::Scan(const char *p, const char *end) {
   block_ = nullptr;
   if (have_) p = Continue(p, end);
+  if (afterReturn_ && p < end) {
+    afterReturn_ = false;
+    if (*p == '\n' && state_ != State::kDone) {
+      Commit(p);
+      keep_ = ++p;
+    }
+  }
   // Each state skips its ordinary bytes in bulk and takes the common forms
-  // (a plain tag with plain attributes, valid multi-byte text) whole;
-  // anything else goes one character at a time through Char.
+  // (a plain tag, valid multi-byte text) whole; anything else goes one
+  // character at a time through Char.
   while (p < end && !refusal_) {
-    if (!latin_ && static_cast<unsigned char>(*p) >= 0x80 && Plain(state_)) {
-      const char *run = p;
+    if (encoding_ == Encoding::kUtf8 && static_cast<unsigned char>(*p) >= 0x80 && Plain()) {
+      if (state_ == State::kText) Words();
       p = Run(p, end);
-      if (state_ == State::kAttrName) AppendName(run, p);
       continue;
     }
     switch (state_) {
@@ -339,36 +524,29 @@ void ReplyTextFilter::Scan(const char *p, const char *end) {
         p = end;
         continue;
       case State::kText:
-        if (!latin_) {
+        if (place_ != Place::kContent) break;
+        if (encoding_ == Encoding::kUtf8) {
           p = Fast(p, end);
-          if (p == end || state_ == State::kDone) continue;
+          if (p == end || refusal_ || state_ != State::kText || place_ != Place::kContent) continue;
           break;
         }
-        p = Next(p, end, kTextStop);
-        if (end - p >= 2 && *p == '<' && (p[1] == '/' || IsNameByte(p[1]))) {
-          p = Tag(p, end);
-          continue;
+        {
+          const char *from = p;
+          p = Next(p, end, kTextStop);
+          Words(from, p);
+        }
+        if (p < end && *p == '<') {
+          if (const char *after = Tag(p, end)) {
+            p = after;
+            continue;
+          }
         }
         break;
-      case State::kTagName:
-      case State::kTagSpace:
-        p = Tag(p, end);
-        // The root's end tag ends the check: the bytes after it (a DIME
-        // record's padding) are not text.
-        if (p == end || state_ == State::kDone ||
-            (!latin_ && static_cast<unsigned char>(*p) >= 0x80 && state_ == State::kTagName))
-          continue;
-        break;
-      case State::kAttrName: {
-        const char *run = p;
-        p = Next(p, end, kNameStop);
-        AppendName(run, p);
-        break;
-      }
       case State::kQuoted:
         p = Next(p, end, kValueStop);
         if (p < end && *p == quote_) {
           state_ = State::kTagSpace;
+          blank_ = false;
           ++p;
           continue;
         }
@@ -377,20 +555,28 @@ void ReplyTextFilter::Scan(const char *p, const char *end) {
         if (closers_ == 0) p = scan::Find<true, '-'>(p, end);
         break;
       case State::kCdata:
-        if (closers_ == 0) p = scan::Find<true, ']'>(p, end);
+        if (closers_ == 0) p = scan::Find<true, ']', '>'>(p, end);
         break;
       default:
         break;
     }
     if (p == end) break;
     const auto byte = static_cast<unsigned char>(*p);
-    if (byte >= 0x80) {
-      p = latin_ ? Latin(p) : Sequence(p, end);
+    if (place_ == Place::kStart && state_ == State::kText && !marked_ && (mark_ || byte == 0xEF)) {
+      p = Mark(p);
+    } else if (byte >= 0x80) {
+      if (encoding_ == Encoding::kLatin)
+        p = Latin(p);
+      else if (encoding_ == Encoding::kUtf8)
+        p = Sequence(p, end);
+      else
+        Refuse("The reply declares US-ASCII text but holds a byte from 0x80 on");
+    } else if (byte == '\r') {
+      p = CarriageReturn(p, end);
     } else if (byte < 0x20 && !IsSpace(byte)) {
       Refuse(kForbiddenChar);
     } else {
-      Char(byte, p, 1);
-      ++p;
+      p = Ascii(p, end);
       if (switchBack_) {
         switchBack_ = false;
         Commit(p);
@@ -399,10 +585,91 @@ void ReplyTextFilter::Scan(const char *p, const char *end) {
     }
   }
   if (refusal_) return;
+  if (const auto n = static_cast<size_t>(end - base_)) {
+    tail_[0] = n >= 2 ? end[-2] : tail_[1];
+    tail_[1] = end[-1];
+  }
   if (state_ == State::kReference)
     HoldReference(end);
   else
     Commit(end);
+}
+
+char ReplyTextFilter::Before(const char *p, size_t back) const {
+  const auto at = static_cast<size_t>(p - base_);
+  return at >= back ? *(p - back) : tail_[2 - (back - at)];
+}
+
+const char *ReplyTextFilter::Ascii(const char *p, const char *end) {
+  const char byte = *p;
+  // Writes `text` for the byte.
+  const auto write = [&](const char *text, size_t size) {
+    Commit(p);
+    keep_ = p + 1;
+    Emit(text, size);
+    return p + 1;
+  };
+  switch (state_) {
+    case State::kText:
+      if (byte == '>' && place_ == Place::kContent) {
+        const char before = Before(p, 1);
+        if (before == ']' && Before(p, 2) == ']') {
+          Refuse("The reply holds \"]]>\" in its text");
+          return end;
+        }
+        if (before == '/') {
+          Words();
+          return write("&gt;", 4);
+        }
+      }
+      break;
+    case State::kQuoted:
+      if (byte == '\t' || byte == '\n') return write(" ", 1);
+      if (byte == '>' && Before(p, 1) == '/') return write("&gt;", 4);
+      break;
+    case State::kCdata:
+      if (byte == '>' && closers_ < 2 && Before(p, 1) == '/') {
+        closers_ = 0;
+        return write("]]><![CDATA[>", 13);
+      }
+      break;
+    default:
+      break;
+  }
+  Char(static_cast<unsigned char>(byte), p, 1);
+  return p + 1;
+}
+
+// "\r\n" or a lone '\r' at p, as a line feed (in a value, as a blank).
+const char *ReplyTextFilter::CarriageReturn(const char *p, const char *end) {
+  if (state_ == State::kReference) {
+    Refuse(kMalformedReference);
+    return end;
+  }
+  Commit(p);
+  Emit(state_ == State::kQuoted ? " " : "\n", 1);
+  if (end - p >= 2) {
+    if (p[1] == '\n') ++p;
+  } else {
+    afterReturn_ = true;
+  }
+  keep_ = p + 1;
+  Char('\n', "\n", 1);
+  return p + 1;
+}
+
+const char *ReplyTextFilter::Mark(const char *p) {
+  static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+  if (static_cast<unsigned char>(*p) != kMark[mark_]) {
+    // Text before the root element: no XML.
+    state_ = State::kDone;
+    return p;
+  }
+  if (++mark_ == 3) {
+    marked_ = true;
+    encoding_ = Encoding::kUtf8;
+  }
+  return p + 1;
 }
 
 const char *ReplyTextFilter::Latin(const char *p) {
@@ -416,18 +683,27 @@ const char *ReplyTextFilter::Latin(const char *p) {
   return p + 1;
 }
 
+const char *ReplyTextFilter::Replace(const char *p, size_t size) {
+  Commit(p);
+  keep_ = p + size;
+  Emit(kReplacement, 3);
+  Char(0xFFFD, kReplacement, 3);
+  return p + size;
+}
+
 // Whether a valid multi-byte character leaves the state as it is (then
 // Run takes a whole run of them).
-bool ReplyTextFilter::Plain(State state) const {
-  switch (state) {
+bool ReplyTextFilter::Plain() const {
+  switch (state_) {
     case State::kText:
-    case State::kTagName:
-    case State::kAttrName:
+      return place_ == Place::kContent;
     case State::kQuoted:
       return true;
     case State::kComment:
     case State::kCdata:
       return closers_ == 0;
+    case State::kPi:
+      return !question_;
     default:
       return false;
   }
@@ -443,58 +719,6 @@ const char *ReplyTextFilter::Run(const char *p, const char *end) {
     p += size;
   }
   return p;
-}
-
-// A tag from its '<' (or from within its name or between its attributes)
-// as far as it is plain: its name, blanks, plain attributes, its '>'. The
-// state is left where Char would leave it, byte by byte.
-const char *ReplyTextFilter::Tag(const char *p, const char *end) {
-  if (state_ == State::kText) {
-    endTag_ = p[1] == '/';
-    attributes_ = 0;
-    state_ = State::kTagName;
-    p += endTag_ ? 2 : 1;
-  }
-  if (state_ == State::kTagName) p = Next(p, end, kNameStop);
-  while (p < end) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c == '>') {
-      EndTag(false);
-      return p + 1;
-    }
-    if (IsSpace(c)) {
-      state_ = State::kTagSpace;
-      ++p;
-    } else if (state_ == State::kTagSpace && IsNameByte(*p)) {
-      const char *next = Attribute(p, end);
-      if (!next) return p;
-      p = next;
-    } else {
-      return p;
-    }
-  }
-  return p;
-}
-
-// A plain attribute (name="value" with ASCII bytes and no reference) whole,
-// as Char would take it byte by byte; null when it is not one.
-const char *ReplyTextFilter::Attribute(const char *p, const char *end) {
-  const char *equals = Next(p, end, kNameStop);
-  if (end - equals < 2 || *equals != '=' || !IsQuote(static_cast<unsigned char>(equals[1]))) return nullptr;
-  const char quote = equals[1];
-  const char *value = equals + 2;
-  const char *close = Next(value, end, kValueStop);
-  if (close == end || *close != quote) return nullptr;
-  if (++attributes_ > kMaxAttributes) {
-    Refuse(kTooManyAttributes);
-    return end;
-  }
-  EndAttributeName(p, static_cast<size_t>(equals - p));
-  return refusal_ ? end : close + 1;
-}
-
-void ReplyTextFilter::AppendName(const char *from, const char *to) {
-  if (name_.size() < kMaxNameBytes) name_.append(from, std::min<size_t>(to - from, kMaxNameBytes - name_.size()));
 }
 
 const char *ReplyTextFilter::Continue(const char *p, const char *end) {
@@ -564,14 +788,7 @@ const char *ReplyTextFilter::Sequence(const char *p, const char *end) {
     }
     if (s[have] < (have == 1 ? low : 0x80) || s[have] > (have == 1 ? high : 0xBF)) break;
   }
-  if (!need || have <= need) {
-    // One invalid subsequence: one U+FFFD; the byte that broke it starts anew.
-    Commit(p);
-    keep_ = p + have;
-    Emit(kReplacement, 3);
-    Char(0xFFFD, kReplacement, 3);
-    return p + have;
-  }
+  if (!need || have <= need) return Replace(p, have);  // one invalid subsequence; the byte that broke it starts anew
   const uint32_t cp = Decode(s, need + 1);
   if (!IsXmlChar(cp)) {
     Refuse(kForbiddenChar);
@@ -586,37 +803,28 @@ void ReplyTextFilter::Char(uint32_t cp, const char *bytes, size_t size) {
     case State::kText:
       if (cp == '<') {
         state_ = State::kLt;
-      } else if (cp == '&') {
-        StartReference(bytes, State::kText);
+      } else if (place_ == Place::kContent) {
+        if (!IsSpace(cp)) Words();
+        if (cp == '&') StartReference(bytes, State::kText);
+      } else if (IsSpace(cp)) {
+        if (place_ == Place::kStart) place_ = Place::kProlog;
+      } else if (place_ == Place::kEpilog) {
+        Refuse(kTextOutside);
+      } else {
+        // Text before the root element: no XML.
+        state_ = State::kDone;
       }
       return;
     case State::kLt:
-      endTag_ = false;
-      attributes_ = 0;
-      if (cp == '!') {
-        markup_.clear();
-        state_ = State::kBang;
-      } else if (cp == '?') {
-        markup_.clear();
-        question_ = false;
-        state_ = State::kPi;
-      } else if (cp == '/') {
-        endTag_ = true;
-        state_ = State::kTagName;
-      } else if (cp == '>') {
-        EndTag(false);
-      } else if (cp == '<' || cp == '=' || IsQuote(cp)) {
-        Refuse(kMalformedTag);
-      } else {
-        state_ = IsSpace(cp) ? State::kTagSpace : State::kTagName;
-      }
-      return;
+      return Lt(cp, bytes, size);
     case State::kBang:
       markup_.push_back(static_cast<char>(cp < 0x80 ? cp : '?'));
       if (markup_ == "--") {
         closers_ = 0;
         state_ = State::kComment;
       } else if (markup_ == "[CDATA[") {
+        if (place_ != Place::kContent) return Refuse("The reply holds a CDATA section outside its root element");
+        Words();
         closers_ = 0;
         state_ = State::kCdata;
       } else if (!StartsWith("--", markup_.c_str()) && !StartsWith("[CDATA[", markup_.c_str())) {
@@ -624,15 +832,11 @@ void ReplyTextFilter::Char(uint32_t cp, const char *bytes, size_t size) {
       }
       return;
     case State::kComment:
-      // The runtime ends a comment at its first "--", so nothing but "-"
-      // may follow there before the ">".
+      // Nothing but '>' may follow "--".
       if (closers_ == 2) {
-        if (cp == '>') {
-          closers_ = 0;
-          state_ = State::kText;
-        } else if (cp != '-') {
-          Refuse("The reply holds a malformed comment");
-        }
+        if (cp != '>') return Refuse(kMalformedComment);
+        closers_ = 0;
+        state_ = State::kText;
       } else {
         closers_ = cp == '-' ? closers_ + 1 : 0;
       }
@@ -645,44 +849,18 @@ void ReplyTextFilter::Char(uint32_t cp, const char *bytes, size_t size) {
         closers_ = cp == ']' ? std::min(closers_ + 1, 2) : 0;
       }
       return;
+    case State::kTarget:
+      return Target(cp);
     case State::kPi:
-      ProcessingInstruction(cp, size);
-      return;
+      return ProcessingInstruction(cp);
+    case State::kDeclaration:
+      return Declaration(cp);
     case State::kTagName:
-      if (IsSpace(cp)) {
-        state_ = State::kTagSpace;
-      } else if (cp == '>') {
-        EndTag(false);
-      } else if (cp == '/') {
-        if (!endTag_) state_ = State::kSlash;  // the runtime reads it as part of an end tag's name
-      } else if (cp == '=' || cp == '<' || IsQuote(cp)) {
-        Refuse(kMalformedTag);
-      }
-      return;
+      return TagName(cp, bytes, size);
     case State::kTagSpace:
-      if (IsSpace(cp)) return;
-      if (cp == '>') return EndTag(false);
-      if (cp == '/') {
-        state_ = State::kSlash;
-      } else if (cp == '=' || cp == '<' || IsQuote(cp)) {
-        Refuse(kMalformedTag);
-      } else if (++attributes_ > kMaxAttributes) {
-        Refuse(kTooManyAttributes);
-      } else {
-        name_.assign(bytes, size);
-        state_ = State::kAttrName;
-      }
-      return;
+      return TagSpace(cp, bytes, size);
     case State::kAttrName:
-      if (IsSpace(cp) || cp == '=') {
-        EndAttributeName(name_.data(), name_.size());
-        state_ = cp == '=' ? State::kAfterEquals : State::kAfterName;
-      } else if (cp == '>' || cp == '/' || cp == '<' || IsQuote(cp)) {
-        Refuse(kMalformedTag);
-      } else {
-        AppendName(bytes, bytes + size);
-      }
-      return;
+      return AttributeName(cp, bytes, size);
     case State::kAfterName:
       if (cp == '=')
         state_ = State::kAfterEquals;
@@ -700,6 +878,7 @@ void ReplyTextFilter::Char(uint32_t cp, const char *bytes, size_t size) {
     case State::kQuoted:
       if (cp == static_cast<uint32_t>(quote_)) {
         state_ = State::kTagSpace;
+        blank_ = false;
       } else if (cp == '&') {
         StartReference(bytes, State::kQuoted);
       } else if (cp == '<') {
@@ -707,8 +886,13 @@ void ReplyTextFilter::Char(uint32_t cp, const char *bytes, size_t size) {
       }
       return;
     case State::kSlash:
+      if (cp != '>') return Refuse(kMalformedTag);
+      return Open(true);
+    case State::kEndName:
+      return EndName(cp, bytes, size);
+    case State::kEndSpace:
       if (cp == '>')
-        EndTag(true);
+        Close();
       else if (!IsSpace(cp))
         Refuse(kMalformedTag);
       return;
@@ -720,44 +904,273 @@ void ReplyTextFilter::Char(uint32_t cp, const char *bytes, size_t size) {
   }
 }
 
-void ReplyTextFilter::EndTag(bool empty) {
-  state_ = State::kText;
-  if (endTag_) {
-    if (--depth_ <= 0 && rootSeen_) state_ = State::kDone;
-  } else if (!empty) {
-    ++depth_;
-    rootSeen_ = true;
+// The character after '<'.
+void ReplyTextFilter::Lt(uint32_t cp, const char *bytes, size_t size) {
+  if (cp == '?') {
+    markup_.clear();
+    targetSize_ = 0;
+    state_ = State::kTarget;
+    return;
   }
+  if (place_ == Place::kStart) place_ = Place::kProlog;
+  if (cp == '!') {
+    markup_.clear();
+    state_ = State::kBang;
+    return;
+  }
+  if (cp == '/') {
+    if (!depth_) return Refuse(kMismatchedEnd);
+    TopName();
+    matched_ = 0;
+    state_ = State::kEndName;
+    return;
+  }
+  if (place_ == Place::kEpilog) return Refuse(kSecondRoot);
+  nameSize_ = 0;
+  colon_ = 0;
+  if (!NameChar(cp)) return Refuse(kMalformedTag);
+  nameFrom_ = opened_;
+  Append(bytes, size, bytes + size);
+  attributes_ = 0;
+  tagNames_.clear();
+  blank_ = false;
+  state_ = State::kTagName;
 }
 
-void ReplyTextFilter::EndAttributeName(const char *name, size_t size) {
-  size = std::min(size, kMaxNameBytes);
-  if (!SameName(name, size)) {
-    lastName_.assign(name, size);
-    if (names_.insert(lastName_).second && names_.size() > kMaxAttributeNames) Refuse(kTooManyNames);
+bool ReplyTextFilter::NameChar(uint32_t cp) {
+  const bool first = nameSize_++ == 0;
+  if (cp == ':') {
+    if (first || colon_) return false;
+    colon_ = 1;
+    return true;
   }
+  if (first || colon_ == 1) {
+    if (!IsNameStart(cp)) return false;
+    if (colon_) colon_ = 2;
+    return true;
+  }
+  return IsNameCharacter(cp);
 }
 
-// The runtime reads at most 63 bytes of an instruction, up to its first '?',
-// and ends the instruction there.
-void ReplyTextFilter::ProcessingInstruction(uint32_t cp, size_t size) {
-  if (question_) {
-    if (cp != '>') return Refuse("The reply holds a malformed processing instruction");
+void ReplyTextFilter::TagName(uint32_t cp, const char *bytes, size_t size) {
+  if (IsSpace(cp) || cp == '>' || cp == '/') {
+    if (colon_ == 1) return Refuse(kMalformedTag);
+    if (!depth_) noEnvelope_ = !IsEnvelope(open_.data() + nameFrom_, opened_ - nameFrom_);
+    if (cp == '>') return Open(false);
+    if (cp == '/') {
+      state_ = State::kSlash;
+    } else {
+      blank_ = true;
+      state_ = State::kTagSpace;
+    }
+    return;
+  }
+  if (!NameChar(cp)) return Refuse(kMalformedTag);
+  Append(bytes, size, bytes + size);
+}
+
+void ReplyTextFilter::TagSpace(uint32_t cp, const char *bytes, size_t size) {
+  if (IsSpace(cp)) {
+    blank_ = true;
+    return;
+  }
+  if (cp == '>') return Open(false);
+  if (cp == '/') {
+    state_ = State::kSlash;
+    return;
+  }
+  nameSize_ = 0;
+  colon_ = 0;
+  if (!blank_ || !NameChar(cp)) return Refuse(kMalformedTag);
+  if (attributes_ == kMaxAttributes) return Refuse(kTooManyAttributes);
+  tagName_[attributes_][0] = tagNames_.size();
+  tagNames_.append(bytes, size);
+  state_ = State::kAttrName;
+}
+
+void ReplyTextFilter::AttributeName(uint32_t cp, const char *bytes, size_t size) {
+  if (IsSpace(cp) || cp == '=') {
+    if (colon_ == 1) return Refuse(kMalformedTag);
+    const size_t from = tagName_[attributes_][0];
+    if (!AddAttribute(tagNames_.data() + from, tagNames_.size() - from)) return;
+    state_ = cp == '=' ? State::kAfterEquals : State::kAfterName;
+    return;
+  }
+  if (!NameChar(cp)) return Refuse(kMalformedTag);
+  tagNames_.append(bytes, size);
+}
+
+bool ReplyTextFilter::AddAttribute(const char *name, size_t size) {
+  for (int i = 0; i < attributes_; ++i) {
+    if (tagName_[i][1] == size && std::memcmp(tagNames_.data() + tagName_[i][0], name, size) == 0) {
+      Refuse(kDuplicateAttribute);
+      return false;
+    }
+  }
+  tagName_[attributes_++][1] = size;
+  EndAttributeName(name, size);
+  return !refusal_;
+}
+
+void ReplyTextFilter::EndName(uint32_t cp, const char *bytes, size_t size) {
+  if (IsSpace(cp) || cp == '>') {
+    if (matched_ != topSize_) return Refuse(matched_ ? kMismatchedEnd : kMalformedTag);
+    if (cp == '>') return Close();
+    state_ = State::kEndSpace;
+    return;
+  }
+  if (size > topSize_ - matched_ || !Same(open_.data() + topFrom_ + matched_, bytes, size))
+    return Refuse(kMismatchedEnd);
+  matched_ += size;
+}
+
+// A processing instruction's target: a name without ':', other than "xml"
+// in any case but for the XML declaration at the start.
+void ReplyTextFilter::Target(uint32_t cp) {
+  if (IsSpace(cp) || cp == '?') {
+    if (!targetSize_) return Refuse(kMalformedInstruction);
+    std::string lower = markup_;
+    for (char &ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (targetSize_ == 3 && lower == "xml") {
+      if (place_ != Place::kStart) return Refuse("The reply holds an XML declaration after its start");
+      if (markup_ != "xml" || cp == '?') return Refuse(kMalformedDeclaration);
+      place_ = Place::kProlog;
+      decl_ = Decl::kName;
+      declared_ = 0;
+      markup_.clear();
+      state_ = State::kDeclaration;
+      return;
+    }
+    if (place_ == Place::kStart) place_ = Place::kProlog;
+    // After the target: a blank, or "?>" at once.
+    question_ = cp == '?';
+    instruction_ = question_ ? 2 : 0;
+    state_ = State::kPi;
+    return;
+  }
+  if (!(targetSize_ ? IsNameCharacter(cp) : IsNameStart(cp))) return Refuse(kMalformedInstruction);
+  if (targetSize_++ < 4) markup_.push_back(static_cast<char>(cp < 0x80 ? cp : '?'));
+}
+
+// The runtime ends an instruction's first part at its first '?' and then
+// reads on to the next '>', counting each '<' as one more '>' to pass: after
+// a '?', '<' and '>' may only stand in the "?>" at its end.
+void ReplyTextFilter::ProcessingInstruction(uint32_t cp) {
+  if (cp == '>' && question_) {
     question_ = false;
     state_ = State::kText;
-    const int encoding = DeclaredEncoding(markup_);
-    markup_.clear();
-    if (encoding > 0 && rootSeen_) return Refuse("The reply declares ISO-8859-1 text inside its root element");
-    if (encoding) latin_ = encoding > 0;
-    switchBack_ = encoding > 0;
     return;
   }
-  if (cp == '?') {
-    question_ = true;
-    return;
+  if (instruction_ == 2) return Refuse(kMalformedInstruction);
+  if (instruction_ == 1 && (cp == '<' || cp == '>'))
+    return Refuse("The reply holds a processing instruction with '<' or '>' after a '?'");
+  question_ = cp == '?';
+  if (question_) instruction_ = 1;
+}
+
+// The XML declaration after "<?xml ": version, encoding and standalone in
+// this order, each a name, '=' and a quoted value, then "?>".
+void ReplyTextFilter::Declaration(uint32_t cp) {
+  switch (decl_) {
+    case Decl::kAfterValue:
+      if (IsSpace(cp))
+        decl_ = Decl::kName;
+      else if (cp == '?')
+        decl_ = Decl::kQuestion;
+      else
+        Refuse(kMalformedDeclaration);
+      return;
+    case Decl::kName:
+      if (IsLetter(cp) && markup_.size() < 10) {
+        markup_.push_back(static_cast<char>(cp));
+        return;
+      }
+      if (markup_.empty()) {
+        if (cp == '?' && declared_)
+          decl_ = Decl::kQuestion;
+        else if (!IsSpace(cp))
+          Refuse(kMalformedDeclaration);
+        return;
+      }
+      if (!IsSpace(cp) && cp != '=') return Refuse(kMalformedDeclaration);
+      if (markup_ == "version" && declared_ == 0)
+        declared_ = 1;
+      else if (markup_ == "encoding" && declared_ == 1)
+        declared_ = 2;
+      else if (markup_ == "standalone" && (declared_ == 1 || declared_ == 2))
+        declared_ = 3;
+      else
+        return Refuse(kMalformedDeclaration);
+      markup_.clear();
+      decl_ = cp == '=' ? Decl::kQuote : Decl::kEquals;
+      return;
+    case Decl::kEquals:
+      if (cp == '=')
+        decl_ = Decl::kQuote;
+      else if (!IsSpace(cp))
+        Refuse(kMalformedDeclaration);
+      return;
+    case Decl::kQuote:
+      if (IsQuote(cp)) {
+        quote_ = static_cast<char>(cp);
+        valueSize_ = 0;
+        value_.clear();
+        decl_ = Decl::kValue;
+      } else if (!IsSpace(cp)) {
+        Refuse(kMalformedDeclaration);
+      }
+      return;
+    case Decl::kValue:
+      return DeclarationValue(cp);
+    case Decl::kQuestion:
+      if (cp != '>') return Refuse(kMalformedDeclaration);
+      return EndDeclaration();
   }
-  const char byte = IsSpace(cp) ? ' ' : static_cast<char>(cp < 0x80 ? cp : '?');
-  markup_.append(std::min(size, kInstructionBytes - std::min(markup_.size(), kInstructionBytes)), byte);
+}
+
+// One character of a value in the XML declaration: version "1." and
+// digits, an encoding's name, standalone "yes" or "no".
+void ReplyTextFilter::DeclarationValue(uint32_t cp) {
+  if (cp == static_cast<uint32_t>(quote_)) {
+    decl_ = Decl::kAfterValue;
+    if (declared_ == 1 && valueSize_ >= 3) return;
+    if (declared_ == 3 && (value_ == "yes" || value_ == "no")) return;
+    if (declared_ != 2 || !valueSize_) return Refuse(kMalformedDeclaration);
+    for (const EncodingName &known : kEncodings) {
+      if (valueSize_ <= kEncodingName && value_ == known.name) {
+        named_ = known.encoding;
+        return;
+      }
+    }
+    return Refuse("The reply declares an encoding other than UTF-8, US-ASCII or ISO-8859-1");
+  }
+  bool fits = false;
+  switch (declared_) {
+    case 1:
+      fits = valueSize_ == 0 ? cp == '1' : valueSize_ == 1 ? cp == '.' : IsDigit(cp);
+      break;
+    case 2:
+      fits = IsLetter(cp) || (valueSize_ && (IsDigit(cp) || cp == '.' || cp == '_' || cp == '-'));
+      if (fits && valueSize_ < kEncodingName) value_.push_back(static_cast<char>(std::tolower(static_cast<int>(cp))));
+      break;
+    default:
+      fits = IsLetter(cp) && valueSize_ < 3;
+      if (fits) value_.push_back(static_cast<char>(cp));
+      break;
+  }
+  ++valueSize_;
+  if (!fits) Refuse(kMalformedDeclaration);
+}
+
+// The text after the declaration is read in the encoding it names. A
+// declaration of ISO-8859-1 is followed by one that switches the runtime
+// back to UTF-8.
+void ReplyTextFilter::EndDeclaration() {
+  state_ = State::kText;
+  if (named_ < 0) return;
+  if (marked_ && named_ != 0) return Refuse("The reply declares another encoding than its byte order mark");
+  encoding_ = named_ == 1 ? Encoding::kLatin : named_ == 2 ? Encoding::kAscii : Encoding::kUtf8;
+  switchBack_ = named_ == 1;
 }
 
 void ReplyTextFilter::StartReference(const char *at, State after) {

@@ -63,4 +63,31 @@ inline uint64_t Candidates(const char *p, size_t size) {
   return mask;
 }
 
+/// One bit for each of the 16 bytes at p that goes on an ASCII name without
+/// ':': a letter, a digit, '_', '-' or '.'.
+inline unsigned NameBytes16(const char *p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  const __m128i letter = _mm_sub_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));  // 0 to 25
+  __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(25)), letter);
+  const __m128i digit = _mm_sub_epi8(x, _mm_set1_epi8('-'));  // '-', '.', '/' and the digits become 0 to 12
+  hit = _mm_or_si128(hit, _mm_andnot_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('/')),
+                                           _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(12)), digit)));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(x, _mm_set1_epi8('_')));
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+
+/// The first byte from p on that NameBytes16 would not take; `end` when
+/// there is none.
+inline const char *NameEnd(const char *p, const char *end) {
+  while (end - p >= 16) {
+    if (const unsigned stop = ~NameBytes16(p) & 0xFFFF) return p + __builtin_ctz(stop);
+    p += 16;
+  }
+  for (; p < end; ++p) {
+    const auto b = static_cast<unsigned char>(*p);
+    if (!((b | 0x20) - 'a' < 26u || b - '0' < 10u || b == '_' || b == '-' || b == '.')) return p;
+  }
+  return end;
+}
+
 }  // namespace kv::wire::scan

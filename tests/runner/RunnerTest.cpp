@@ -255,13 +255,13 @@ TEST_F(RunnerTest, CharacterReferencesReachWideTextWhole) {
       {"&#x0041;&#0000065;&#x00004E2D;", L"AA中"},
       {"&#0000060;&#x000026;", L"<&"},
   };
-  for (const char *declaration : {"", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"}) {
-    // The declaration goes right before the envelope, after the UTF-8 one.
+  for (const char *encoding : {"UTF-8", "ISO-8859-1"}) {
     auto declared = [&](std::string reply) {
-      return reply.insert(reply.rfind('<', reply.find(":Envelope")), declaration);
+      const size_t at = reply.find("UTF-8");
+      return reply.replace(at, 5, encoding);
     };
     for (const auto &c : kCases) {
-      SCOPED_TRACE(std::string(c.reference) + declaration);
+      SCOPED_TRACE(std::string(c.reference) + encoding);
       const std::string rules = "<ns:listClashRulesResponse xmlns:ns=\"http://clash.ws.ruvu/\"><return><ruleName>" +
                                 std::string(c.reference) + "</ruleName></return></ns:listClashRulesResponse>";
       server.Reply(LoopbackServer::Http(200, declared(LoopbackServer::Envelope(rules))));

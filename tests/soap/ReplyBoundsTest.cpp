@@ -159,8 +159,8 @@ TEST(ReplyBounds, MarkupTheRuntimeReadsOtherwiseIsRefused) {
        "The reply holds a malformed tag"},
       {"\"--\" in a comment", PathReply("<!-- -- > " + hidden + " -->"), "The reply holds a malformed comment"},
       {"'?' in a processing instruction", PathReply("<?pi ? > " + hidden + " ?>"),
-       "The reply holds a malformed processing instruction"},
-      {"an empty envelope, then a body", emptyEnvelope, "The reply holds an element with more than 64 attributes"},
+       "The reply holds a processing instruction with '<' or '>' after a '?'"},
+      {"an empty envelope, then a body", emptyEnvelope, "The reply holds a second root element"},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,8 @@
-// The XML text of a reply: a DOCTYPE or a character XML forbids refuses the
-// reply; invalid UTF-8 becomes U+FFFD and keeps the text around it; good
-// replies (references, CDATA, Latin-1, gzip, chunked, MTOM with binary
-// attachments) read as before.
+// The XML text of a reply: what is not well-formed XML 1.0, a DOCTYPE or a
+// character XML forbids refuses the reply; invalid UTF-8 becomes U+FFFD and
+// keeps the text around it; line ends read as XML reads them; good replies
+// (references, CDATA, comments, processing instructions, Latin-1, gzip,
+// chunked, MTOM with binary attachments) read as before.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -51,6 +52,9 @@ Result ListPaths(const std::string &rawReply) {
   return result;
 }
 
+// `body` (of LoopbackServer::Envelope) without its XML declaration.
+std::string Undeclared(const std::string &body) { return body.substr(body.find("?>") + 2); }
+
 // A 200 reply in chunks of seven bytes.
 std::string Chunked(const std::string &body) {
   std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nTransfer-Encoding: chunked\r\n\r\n";
@@ -90,6 +94,9 @@ TEST(ReplyText, ForbiddenTextRefusesTheReply) {
                             "Content-Encoding: gzip\r\n")},
       {"ISO-8859-1 declared inside the root",
        LoopbackServer::Http(200, PathReply("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>caf\xE9"))},
+      // The first byte of a byte order mark, but not at the start.
+      {"NUL after U+FFFD in a processing instruction's target",
+       LoopbackServer::Http(200, "<?x\xEF\xBF\xBD?>" + Undeclared(PathReply(std::string("a\0b", 3))))},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -127,16 +134,25 @@ TEST(ReplyText, InvalidUtf8BecomesReplacementCharacters) {
   }
 }
 
+// `body` (of LoopbackServer::Envelope) with `declaration` for its own.
+std::string Declared(const std::string &body, const std::string &declaration) {
+  std::string text = body;
+  return text.replace(0, text.find("?>") + 2, declaration);
+}
+
+std::string Latin(const std::string &body) {
+  return Declared(body, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+}
+
 TEST(ReplyText, GoodRepliesReadAsBefore) {
   // Latin-1 declared in the XML declaration.
-  std::string latin = PathReply("caf\xE9");
-  latin.replace(latin.find("<SOAP-ENV:Envelope"), 0, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
-  // The runtime finds the encoding in the first 63 bytes of the declaration.
+  const std::string latin = Latin(PathReply("caf\xE9"));
+  // The runtime looks for the encoding in the first 63 bytes of the
+  // declaration only; the check reads it whole.
   auto declared = [](int blanks, const std::string &text) {
-    std::string reply = PathReply(text);
-    reply.replace(reply.find("<SOAP-ENV:Envelope"), 0,
-                  "<?xml version=\"1.0\"" + std::string(blanks, ' ') + "encoding=\"ISO-8859-1\"?>");
-    return LoopbackServer::Http(200, reply);
+    const std::string declaration =
+        "<?xml version=\"1.0\"" + std::string(blanks, ' ') + "encoding=\"ISO-8859-1\"?>";
+    return LoopbackServer::Http(200, Declared(PathReply(text), declaration));
   };
   const std::string body = PathReply("甲乙");
   // A reply larger than the engine's buffer, with multi-byte text across
@@ -157,7 +173,7 @@ TEST(ReplyText, GoodRepliesReadAsBefore) {
       {"latin-1, chunked", Chunked(latin), "café"},
       {"latin-1, gzip", LoopbackServer::Http(200, LoopbackServer::Gzip(latin), "Content-Encoding: gzip\r\n"), "café"},
       {"latin-1 declared within the bytes read", declared(27, "caf\xE9"), "café"},
-      {"latin-1 declared beyond the bytes read", declared(28, "caf\xC3\xA9"), "café"},
+      {"latin-1 declared beyond the bytes the runtime reads", declared(28, "caf\xE9"), "café"},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -171,12 +187,6 @@ TEST(ReplyText, GoodRepliesReadAsBefore) {
 std::string FaultReply(const std::string &text, const std::string &value) {
   return LoopbackServer::Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>" + text +
                                   "</faultstring><detail><e a=\"" + value + "\">t</e></detail></SOAP-ENV:Fault>");
-}
-
-std::string Latin(const std::string &body) {
-  std::string text = body;
-  text.replace(text.find("<SOAP-ENV:Envelope"), 0, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
-  return text;
 }
 
 // Every character reference is read as its character, however many digits
@@ -302,6 +312,301 @@ TEST(ReplyText, RewrittenTextKeepsAttachmentsWhole) {
       ASSERT_NE(response.return_[0]->picFile, nullptr);
       const xsd__base64Binary &pic = *response.return_[0]->picFile;
       EXPECT_EQ(std::string(reinterpret_cast<const char *>(pic.__ptr), pic.__size), picture.bytes);
+    }
+  }
+}
+
+const std::string kEnv =
+    "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>";
+const std::string kEnd = "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+const std::string kResponse = "<ns:listPathResponse" + kPathNs + ">";
+
+// A listPath reply with `before` ahead of the envelope, `between` in the
+// response ahead of its path, and `text` as the path's name.
+std::string Around(const std::string &before, const std::string &between, const std::string &text = "p") {
+  return before + kEnv + kResponse + between + "<return><pathName>" + text +
+         "</pathName><pathId>after</pathId></return></ns:listPathResponse>" + kEnd;
+}
+
+const std::string kEmptyEnvelope = "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"/>";
+const char kMalformedTag[] = "The reply holds a malformed tag";
+const char kMismatchedEnd[] = "The reply holds an end tag that does not match its start tag";
+const char kMalformedDeclaration[] = "The reply holds a malformed XML declaration";
+const char kUnknownEncoding[] = "The reply declares an encoding other than UTF-8, US-ASCII or ISO-8859-1";
+const char kMalformedInstruction[] = "The reply holds a malformed processing instruction";
+
+TEST(ReplyText, MarkupThatIsNotWellFormedIsRefused) {
+  const struct {
+    const char *name;
+    std::string body;
+    const char *refusal;
+  } kCases[] = {
+      // The runtime skips blanks after '<', skips "<%...>" and reads "<b/ >"
+      // as an open element when it skips an unknown one.
+      {"a blank after '<'", Around("", "< !--a=\"b\"/>"), kMalformedTag},
+      {"'%' after '<'", Around("", "<%x>"), kMalformedTag},
+      {"a blank between '/' and '>'", Around("", "<junk><b/ ></junk>"), kMalformedTag},
+      // Tags.
+      {"an end tag of another element", Around("", "<x>a</y>"), kMismatchedEnd},
+      {"an end tag of an element that is not open", Around("", "</x>"), kMismatchedEnd},
+      {"an end tag with a character no name holds", Around("", "<x></x%y>"), kMismatchedEnd},
+      {"a blank after \"</\"", Around("", "<x></ x>"), kMalformedTag},
+      {"an attribute in an end tag", Around("", "<x></x a=\"1\">"), kMalformedTag},
+      {"an attribute twice", Around("", "<x a=\"1\" b='2' a=\"3\"/>"),
+       "The reply holds an attribute twice in one element"},
+      {"an attribute without a value", Around("", "<x b>"), kMalformedTag},
+      {"a value without quotes", Around("", "<x b=c>"), kMalformedTag},
+      {"a quote in a name", Around("", "<x\"b\">"), kMalformedTag},
+      {"attributes without a blank between them", Around("", "<x a=\"1\"b=\"2\"/>"), kMalformedTag},
+      {"'<' in a value", Around("", "<x a=\"<\"/>"), kMalformedTag},
+      {"a name that begins with a digit", Around("", "<1x/>"), kMalformedTag},
+      {"a name that begins with '-'", Around("", "<-x/>"), kMalformedTag},
+      {"a name that ends in ':'", Around("", "<x:/>"), kMalformedTag},
+      {"a name with two ':'", Around("", "<x:y:z/>"), kMalformedTag},
+      {"a name that begins with ':'", Around("", "<:x/>"), kMalformedTag},
+      {"a character no name holds", Around("", "<belongT#o>7</belongT#o>"), kMalformedTag},
+      {"an attribute name with a character no name holds", Around("", "<x a%b=\"1\"/>"), kMalformedTag},
+      // Text and references.
+      {"\"]]>\" in text", Around("", "<x>a]]>b</x>"), "The reply holds \"]]>\" in its text"},
+      {"a hex reference without digits", Around("", "<x>&#x;</x>"), "The reply holds a malformed character reference"},
+      {"'&' alone", Around("", "<x>a & b</x>"), "The reply holds a malformed character or entity reference"},
+      // Comments, CDATA, processing instructions.
+      {"\"--\" in a comment", Around("", "<!-- a -- b -->"), "The reply holds a malformed comment"},
+      {"a comment ending in \"--->\"", Around("", "<!--a--->"), "The reply holds a malformed comment"},
+      {"CDATA before the root", Around("<![CDATA[x]]>", ""),
+       "The reply holds a CDATA section outside its root element"},
+      {"a processing instruction without a target", Around("", "<?" "?>"), kMalformedInstruction},
+      {"a target with a character no name holds", Around("", "<?a#b?>"), kMalformedInstruction},
+      {"a target followed by '?' and more", Around("", "<?a?b?>"), kMalformedInstruction},
+      {"'>' after '?' in a processing instruction", Around("", "<?pi ? > <x/> ?>"),
+       "The reply holds a processing instruction with '<' or '>' after a '?'"},
+      // The declaration and the root.
+      {"an XML declaration after the start", Around("", "<?xml version=\"1.0\"?>"),
+       "The reply holds an XML declaration after its start"},
+      {"an XML declaration after a blank", Around(" <?xml version=\"1.0\"?>", ""),
+       "The reply holds an XML declaration after its start"},
+      {"\"xml\" in another case", Around("<?xmL version=\"1.0\"?>", ""), kMalformedDeclaration},
+      {"a declaration without a version", Around("<?xml encoding=\"UTF-8\"?>", ""), kMalformedDeclaration},
+      {"a version that is not 1.x", Around("<?xml version=\"z.0\"?>", ""), kMalformedDeclaration},
+      {"standalone before the encoding", Around("<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?>", ""),
+       kMalformedDeclaration},
+      {"no '=' in the declaration", Around("<?xml version=\"1.0\" encoding\"UTF-8\"?>", ""), kMalformedDeclaration},
+      {"an unquoted version", Around("<?xml version=1.0?>", ""), kMalformedDeclaration},
+      {"a standalone other than yes or no", Around("<?xml version=\"1.0\" standalone=\"maybe\"?>", ""),
+       kMalformedDeclaration},
+      {"a second declaration right after the first", Around("<?xml version=\"1.0\"?><?xml version=\"1.0\"?>", ""),
+       "The reply holds an XML declaration after its start"},
+      {"windows-1252 declared", Around("<?xml version=\"1.0\" encoding=\"windows-1252\"?>", ""), kUnknownEncoding},
+      {"UTF-16 declared", Around("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", ""), kUnknownEncoding},
+      {"ISO-8859-2 declared", Around("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>", ""), kUnknownEncoding},
+      {"a byte order mark and ISO-8859-1", Around("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", ""),
+       "The reply declares another encoding than its byte order mark"},
+      {"a byte from 0x80 on in US-ASCII", Around("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", "", "caf\xC3\xA9"),
+       "The reply declares US-ASCII text but holds a byte from 0x80 on"},
+      {"an element after an empty envelope", Around(kEmptyEnvelope, ""), "The reply holds a second root element"},
+      {"text after an empty envelope", Around(kEmptyEnvelope + "y", ""), "The reply holds text after its root element"},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result r = ListPaths(LoopbackServer::Http(200, c.body));
+    EXPECT_EQ(r.rc, SOAP_SYNTAX_ERROR);
+    EXPECT_EQ(r.fault, "Broken reply");
+    EXPECT_EQ(r.detail, c.refusal);
+    EXPECT_EQ(r.pathName, "");
+  }
+}
+
+// Text before the root element is no XML, and a root element other than an
+// envelope no envelope: the runtime reads no further and the call fails
+// with the HTTP status, whatever follows (an error page in HTML).
+TEST(ReplyText, WhatIsNoEnvelopeGivesTheStatus) {
+  const struct {
+    int status;
+    std::string body;
+  } kCases[] = {
+      {200, Around("x", "")},
+      {200, Around("<!--c--> x ", "")},
+      {200, Around("&#65;", "")},
+      {500, "<html><body>Bad gateway<br></body></html>"},
+      {200, "<html><body>Bad gateway<br>&nbsp;</body></html>"},
+      {400, "<?xml version=\"1.0\"?><error a='1' a='2'>x</error>"},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.body);
+    Result r = ListPaths(LoopbackServer::Http(c.status, c.body));
+    EXPECT_EQ(r.rc, c.status);
+    EXPECT_EQ(r.fault, "HTTP Error");
+    EXPECT_EQ(r.pathName, "");
+  }
+}
+
+// Well-formed forms beside the refused ones read as XML reads them.
+TEST(ReplyText, WellFormedMarkupIsRead) {
+  const struct {
+    const char *name;
+    std::string body;
+    std::string expected;
+  } kCases[] = {
+      {"comments", Around("<!-- c - d -->\n<!---->", "<!--->-->", "a<!--c-->b"), "ab"},
+      {"CDATA", Around("", "<x><![CDATA[x]]></x>", "a<![CDATA[<a>&amp; ]] ]]]>b"), "a<a>&amp; ]] ]b"},
+      {"processing instructions", Around("<?pi x?><?a?>", "<?b <c> d?>", "a<?e f?g?>b"), "ab"},
+      {"blanks inside tags", Around("", "<x  a = \"1\"\n\tb='2' ></x ><y/><z\n/>"), "p"},
+      {"'>' in a value and in text", Around("", "<x a=\"b>c\">d>e</x>", "1>0"), "1>0"},
+      {"nested unknown elements", Around("", "<x><y><z a='1'>t</z><w/></y><v></v></x>"), "p"},
+      {"'/>' in text, a value and CDATA of an unknown element",
+       Around("", "<x><y>1/>2</y><y a='/>'>3</y><y><![CDATA[4/>5]]></y></x>", "a/>b"), "a/>b"},
+      {"non-ASCII names", Around("", "<名前 属性='値' ns:é=\"1\">x</名前>"), "p"},
+      {"a byte order mark", Around("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "", "\xC3\xA9"), "é"},
+      {"a byte order mark alone", Around("\xEF\xBB\xBF", "", "\xC3\xA9"), "é"},
+      {"a declaration with standalone and single quotes",
+       Around("<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>", "", "x"), "x"},
+      {"a declaration with blanks around '='",
+       Around("<?xml version = \"1.0\" encoding = \"ISO-8859-1\"?>", "", "caf\xE9"), "café"},
+      {"latin1 declared", Around("<?xml version=\"1.0\" encoding=\"latin1\"?>", "", "caf\xE9"), "café"},
+      {"US-ASCII with references", Around("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", "", "caf&#xE9; &#x4E2D;"),
+       "café 中"},
+      {"line ends", Around("\r\n", "\r\n", "a\r\nb\rc\nd\r"), "a\nb\nc\nd\n"},
+      {"a CR as a reference", Around("", "", "a&#13;b&#xD;"), "a\rb\r"},
+      {"line ends in CDATA", Around("", "", "<![CDATA[a\r\nb\rc]]>"), "a\nb\nc"},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result r = ListPaths(LoopbackServer::Http(200, c.body));
+    EXPECT_EQ(r.rc, SOAP_OK) << r.fault << ": " << r.detail;
+    EXPECT_EQ(r.pathName, c.expected);
+    EXPECT_EQ(r.pathId, "after");
+  }
+  // A fault string's line ends, also in chunks of seven bytes, after "/>"
+  // in a detail's text and value.
+  for (const bool chunked : {false, true}) {
+    const std::string body = kEnv +
+                             "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><detail><x><c>a/>b</c>"
+                             "<d a='/>'/></x></detail><faultstring>a\r\nb\r\rc&#13;</faultstring></SOAP-ENV:Fault>" +
+                             kEnd;
+    std::string reply = LoopbackServer::Http(500, body);
+    if (chunked) reply = Chunked(body).replace(9, 6, "500 Internal Server Error");
+    SCOPED_TRACE(chunked ? "chunked fault" : "fault");
+    Result r = ListPaths(reply);
+    EXPECT_EQ(r.rc, SOAP_SVR_FAULT);
+    EXPECT_EQ(r.fault, "a\nb\n\nc\r");
+  }
+}
+
+// The runtime ends an element's reading at text between its children (the
+// children after it are dropped, with success) and reads a child element
+// inside a text as text: text beside child elements is refused, but in a
+// fault's detail itself, which the runtime keeps as XML text.
+TEST(ReplyText, TextBesideChildElementsIsRefused) {
+  const std::string fault = "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>";
+  const struct {
+    const char *name;
+    int status;
+    std::string body;
+  } kCases[] = {
+      {"text between two paths", 200, Around("", "<return><pathName>a</pathName></return>2")},
+      {"text before a path's first field", 200, Around("", "<return>2<pathName>a</pathName></return>")},
+      {"text after a path's last field", 200, Around("", "<return><pathName>a</pathName>2</return>")},
+      {"text in the body before the response", 200, kEnv + "xx" + Around("", "").substr(kEnv.size())},
+      {"an element inside a text", 200, Around("", "", "a<b>c</b>d")},
+      {"an empty element after a text", 200, Around("", "", "a<b/>")},
+      {"a CDATA section between elements", 200, Around("", "<x/><![CDATA[ ]]>")},
+      {"a reference to a blank between elements", 200, Around("", "<x/>&#32;")},
+      {"text between a fault's elements", 500,
+       kEnv + fault + "x<faultstring>lost</faultstring></SOAP-ENV:Fault>" + kEnd},
+      {"text beside the fields of an exception in a fault's detail", 500,
+       kEnv + fault + "<faultstring>f</faultstring><detail><ns:Exception" + kPathNs +
+           ">x<message>lost</message></ns:Exception></detail></SOAP-ENV:Fault>" + kEnd},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result r = ListPaths(LoopbackServer::Http(c.status, c.body));
+    EXPECT_EQ(r.rc, SOAP_SYNTAX_ERROR);
+    EXPECT_EQ(r.fault, "Broken reply");
+    EXPECT_EQ(r.detail, "The reply holds an element with text beside its child elements");
+    EXPECT_EQ(r.pathName, "");
+  }
+  for (const char *detail : {"detail", "SOAP-ENV:Detail"}) {
+    SCOPED_TRACE(detail);
+    const std::string body = kEnv + fault + "<faultstring>f</faultstring><" + detail + ">t<e>u</e>v<w/></" + detail +
+                             "></SOAP-ENV:Fault>" + kEnd;
+    Result r = ListPaths(LoopbackServer::Http(500, body));
+    EXPECT_EQ(r.rc, SOAP_SVR_FAULT);
+    EXPECT_EQ(r.fault, "f");
+    if (detail[0] == 'd') EXPECT_EQ(r.detail, "t<e>u</e>v<w/>");
+  }
+}
+
+// The forms the runtime reads otherwise than the check used to, in whole
+// replies: each once hid the rest of the reply from the check.
+TEST(ReplyText, MarkupReadOtherwiseHidesNothing) {
+  const std::string path = kResponse + "<return><pathName>x&#x1F600;y&#0000065;z</pathName></return>" +
+                           "</ns:listPathResponse>" + kEnd;
+  const std::string comment = kEnv + "< !--a=\"b\"/>" + kEnd + "-->";
+  const std::string junk = kEnv + kResponse +
+                           "<return><pathName>A</pathName><junk><b/ ><b/ ><b/ ></junk></return>"
+                           "</ns:listPathResponse>" +
+                           kEnd + "<return><pathName>x&#x0001F600;&#0;y</pathName></return></ns:listPathResponse>" +
+                           kEnd;
+  const struct {
+    const char *name;
+    int status;
+    std::string body;
+  } kCases[] = {
+      {"the comment, then a path", 200, comment + path},
+      {"the comment, then a NUL", 200, comment + kResponse + std::string("<return><pathName>a\0b", 20) + "</pathName>" +
+                                         "</return></ns:listPathResponse>" + kEnd},
+      {"the comment, then an overlong '/'", 200, comment + kResponse + "<return><pathName>a\xC0\xAF" +
+                                                     "b</pathName></return></ns:listPathResponse>" + kEnd},
+      {"the comment, then undeclared entities", 200, comment + kResponse + "<return><pathName>&nbsp;&foo;</pathName>" +
+                                                         "</return></ns:listPathResponse>" + kEnd},
+      {"the comment, then ISO-8859-1 declared", 200, comment + kResponse +
+                                                         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><return>"
+                                                         "<pathName>caf\xE9</pathName></return></ns:listPathResponse>" +
+                                                         kEnd},
+      {"the comment, then a fault", 500,
+       comment + "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>[1000] a&#x1F600;b &#0000065;c"
+                 "</faultstring></SOAP-ENV:Fault>" +
+           kEnd},
+      {"empty elements with a blank before '>', then a second path", 200, junk},
+      {"the same in a fault's detail", 500,
+       kEnv + "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><detail><b/ ></detail>"
+              "<faultstring>lost</faultstring></SOAP-ENV:Fault>" +
+           kEnd},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result r = ListPaths(LoopbackServer::Http(c.status, c.body));
+    EXPECT_EQ(r.rc, SOAP_SYNTAX_ERROR);
+    EXPECT_EQ(r.fault, "Broken reply");
+    EXPECT_EQ(r.detail, kMalformedTag);
+    EXPECT_EQ(r.pathName, "");
+  }
+  // A package whose root body begins with such markup: its attachment comes
+  // as it was sent or the reply is refused, never altered.
+  const Attachment picture{"pic1", "caf\xE9 \xFF\xFE <p>&#x1F600;</p>"};
+  for (const std::string &lead : {std::string("<%x>"), std::string("< !--a=\"b\">--=\"\">")}) {
+    for (const Packaging packaging : {Packaging::kMtom, Packaging::kMime}) {
+      SCOPED_TRACE(lead + (packaging == Packaging::kMtom ? ", MTOM" : ", MIME"));
+      std::string reply = PictureReply(packaging, false, "d", picture);
+      reply.insert(reply.find("<SOAP-ENV:Envelope"), lead);
+      LoopbackServer server;
+      server.Reply(reply);
+      VXBeingExtractedDeviceWebServiceSoapBindingProxy proxy(SOAP_ENC_MTOM);
+      UseUtf8(proxy);
+      const std::string url = server.Url("/RUVU/x");
+      proxy.soap_endpoint = url.c_str();
+      DEVICE__getListDevicePicFile request;
+      DEVICE__getListDevicePicFileResponse response;
+      const int rc = proxy.getListDevicePicFile(&request, &response);
+      if (rc == SOAP_OK) {
+        ASSERT_EQ(response.return_.size(), 1u);
+        ASSERT_NE(response.return_[0]->picFile, nullptr);
+        const xsd__base64Binary &pic = *response.return_[0]->picFile;
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(pic.__ptr), pic.__size), picture.bytes);
+      } else {
+        EXPECT_EQ(rc, SOAP_SYNTAX_ERROR);
+        EXPECT_STREQ(proxy.soap_fault_detail(), kMalformedTag);
+      }
     }
   }
 }

@@ -3,7 +3,7 @@
 // at every point with a middle piece of up to 16 bytes (every token a cut
 // can fall into), with more or less room for the output. The two must give
 // the same output and refuse alike; the check refuses more only for what the
-// bounds and the markup rules added, shown on replies of their own.
+// bounds and the grammar added, shown on replies of their own.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -25,13 +25,14 @@ const std::string kInvalidUtf8 =
     "a\xC3(b\xC0\xAF" "c\xE4\xB8z\xED\xA0\x80\x80\xFF\xF4\x90\x80\x80\xF0\x9F\x98 \xE0\x80\x80 \xE0\xA0 "
     "\xF0\x80\x80\x80 \xF0\x90\x80 \xF4\x8F\xBF\xBF \xC0\xC1\xF5\xF8 \xED\x9F\xBF \xEE\x80\x80 \xDF\xBF";
 
-// Markup after which the state of the check shows: each is followed by a
-// NUL reference, refused only where the check reads text.
+// Markup after which the state of the check shows: each, in an element of
+// its own, is followed by a NUL reference, refused only where the check
+// reads text.
 const char *const kProbed[] = {
-    "<!-- a - b -->", "<!--->-->", "<![CDATA[ ] ]] ]]]>", "<![CDATA[&#0;]]>", "<?pi é?>", "<?x é>", "<?x é?>",
-    "<r a='&amp;' b=\"'\" c='\"'/>", "<r\xC3\xA9 \xC3\xA9=\"1\"/>", "<a></a/>", "<>x</>",
-    "<a\n\tb = 'x' />", "<a b='&#0;'/>", "<a b='x>y'/>", "<!-- &#0; --> x", "<a/><b>&lt;</b >",
-    "</a>",
+    "<!-- a - b -->", "<!--->-->", "<!---->", "<![CDATA[ ] ]] ]]]>", "<![CDATA[&#0;]]>", "<?pi é?>", "<?x é>",
+    "<?x é?>", "<r a='&amp;' b=\"'\" c='\"'/>", "<r\xC3\xA9 \xC3\xA9=\"1\"/>", "<a\n\tb = 'x' />", "<a b='&#0;'/>",
+    "<a b='x>y'/>", "<!-- &#0; --> x", "<a/><b>&lt;</b >", "a/>b", "<a b='/>'/>", "<![CDATA[/>]]>",
+    "<a b='x\ty\r\nz\r'/>", "x\r\ny\rz", "]>]]&gt;",
 };
 
 // Replies that touch every rule of the check, each a whole document.
@@ -66,17 +67,23 @@ std::vector<std::pair<std::string, std::string>> Documents() {
            "&#x0000003C;&amp;&#x000000000000000000026;&#x0000000000000000000000;&#00x41;</r>")},
       {"long references, latin-1",
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a='\xE9&#x0001F600;'>caf\xE9&#x10FFFF;&#0000060;</r>"},
-      {"declarations", "<?xml version='1.0' encoding='latin1'?><?xml version='1.0' encoding='utf-8'?><r>\xC3\xA9</r>"},
       {"latin-1 declared beyond the bytes read",
        "<?xml version=\"1.0\"                                   encoding=\"ISO-8859-1\"?><r>\xC3\xA9</r>"},
-      {"latin-1 declared inside the root", "<r><?xml version='1.0' encoding='ISO-8859-1'?>\xE9</r>"},
+      {"declaration with blanks, single quotes and standalone",
+       "<?xml  version = '1.0'\r\n encoding = 'ISO_8859-1'  standalone = 'yes' ?><r>caf\xE9</r>"},
+      {"US-ASCII declared", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r>caf&#xE9; &#x4E2D;</r>"},
+      {"byte order mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><r>\xC3\xA9</r>"},
+      {"line ends", doc("\r\n<r a='x\r\ny\tz\n' b=\"\r\">a\r\nb\rc\n<![CDATA[d\r\ne\r]]><!--\r\n--></r>\r\n")},
+      {"'/>' in text, values and CDATA", doc("<r a='/>' b=\"//>>\">a/>b<![CDATA[c/>d]]></r>")},
+      {"text before the root", "junk <r>&#0;</r>"},
       {"a multi-byte character inside a reference", doc("<r a=\"&#x0\xDF" "01F600;\">&#x1\xC3\xA9;</r>")},
   };
 }
 
 std::vector<std::pair<std::string, std::string>> Probes() {
   std::vector<std::pair<std::string, std::string>> probes;
-  for (const char *markup : kProbed) probes.emplace_back(markup, "<r>" + std::string(markup) + "<p>&#0;</p></r>");
+  for (const char *markup : kProbed)
+    probes.emplace_back(markup, "<r><q>" + std::string(markup) + "</q><p>&#0;</p></r>");
   return probes;
 }
 
@@ -150,8 +157,9 @@ void ExpectSameEverywhere(const std::string &text) {
       const std::string diff = CompareTextChecks(text, {i, j}, false, 0, true);
       ASSERT_EQ(diff, "") << "cuts at " << i << " and " << j;
     }
-  for (bool latin : {false, true})
-    ASSERT_EQ(CompareTextChecks(text, {text.size() / 2}, latin, 0, true), "") << (latin ? "latin-1" : "");
+  ASSERT_EQ(CompareTextChecks(text, {text.size() / 2}, false, 0, true), "");
+  // Read as ISO-8859-1, the bytes of a UTF-8 name are no name.
+  ASSERT_EQ(CompareTextChecks(text, {text.size() / 2}, true, 0, false), "") << "latin-1";
 }
 
 TEST(TextCheckDifferential, CorporaGiveWhatThePerByteCheckGave) {
@@ -174,9 +182,10 @@ TEST(TextCheckDifferential, EveryRuleGivesWhatThePerByteCheckGave) {
   }
 }
 
-// What the check refuses beyond the reference: markup that the runtime reads
-// otherwise, and the bounds. Until the refusal both give the same.
+// What the check refuses beyond the reference: what is not well-formed XML,
+// and the bounds. Until the refusal both give the same.
 TEST(TextCheckDifferential, TheCheckRefusesOnlyWhatItAdded) {
+  const char kMixed[] = "The reply holds an element with text beside its child elements";
   std::string attributes;
   for (int i = 0; i < 65; ++i) attributes += " a" + std::to_string(i) + "=''";
   const struct {
@@ -191,8 +200,26 @@ TEST(TextCheckDifferential, TheCheckRefusesOnlyWhatItAdded) {
       {"'<' in a value", "<r a=\"<!--\">", "The reply holds a malformed tag"},
       {"'/' inside a start tag", "<r / a=\"1\">", "The reply holds a malformed tag"},
       {"\"--\" inside a comment", "<r><!-- a -- > <e> --></r>", "The reply holds a malformed comment"},
-      {"'?' inside a processing instruction", "<?pi a ? > <e> ?><r/>", "The reply holds a malformed processing instruction"},
-      {"text after an empty root", "<r/><e>&#0;</e>", "The reply holds a character that XML does not allow"},
+      {"'?' inside a processing instruction", "<?pi a ? > <e> ?><r/>",
+       "The reply holds a processing instruction with '<' or '>' after a '?'"},
+      {"an element after an empty root", "<r/><e>&#0;</e>", "The reply holds a second root element"},
+      {"text after an empty root", "<r/>x", "The reply holds text after its root element"},
+      {"a second declaration",
+       "<?xml version='1.0' encoding='latin1'?><?xml version='1.0' encoding='utf-8'?><r>\xC3\xA9</r>",
+       "The reply holds an XML declaration after its start"},
+      {"latin-1 declared inside the root", "<r><?xml version='1.0' encoding='ISO-8859-1'?>\xE9</r>",
+       "The reply holds an XML declaration after its start"},
+      {"an end tag of another element", "<r><a></a/><p>&#0;</p></r>",
+       "The reply holds an end tag that does not match its start tag"},
+      {"a tag without a name", "<r><>x</></r>", "The reply holds a malformed tag"},
+      {"an end tag of no open element", "<r></a><p>&#0;</p></r>",
+       "The reply holds an end tag that does not match its start tag"},
+      {"a duplicate attribute", "<r a='1' b='2' a='3'>", "The reply holds an attribute twice in one element"},
+      {"\"]]>\" in text", "<r>a]]>b", "The reply holds \"]]>\" in its text"},
+      {"text beside a child element", "<r><a/>x&#0;</r>", kMixed},
+      {"a child element beside text", "<r>\xC3\xA9<a/></r>", kMixed},
+      {"a byte from 0x80 on in US-ASCII", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r>caf\xC3\xA9</r>",
+       "The reply declares US-ASCII text but holds a byte from 0x80 on"},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.text);

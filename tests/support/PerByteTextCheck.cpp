@@ -37,6 +37,26 @@ std::string Utf8(uint32_t cp) {
   return out + static_cast<char>(0x80 | (cp & 0x3F));
 }
 
+// The encoding an XML declaration (its bytes after "<?", blanks as ' ')
+// names: 0 UTF-8, 1 ISO-8859-1, 2 US-ASCII; -1 when it names none of these.
+int DeclaredEncoding(const std::string &pi) {
+  if (pi.compare(0, 4, "xml ") != 0) return -1;
+  size_t at = pi.find(" encoding");
+  if (at == std::string::npos) return -1;
+  at = pi.find_first_not_of(' ', at + 9);
+  if (at == std::string::npos || pi[at] != '=') return -1;
+  at = pi.find_first_not_of(' ', at + 1);
+  if (at == std::string::npos || (pi[at] != '"' && pi[at] != '\'')) return -1;
+  const size_t close = pi.find(pi[at], at + 1);
+  if (close == std::string::npos) return -1;
+  std::string name = pi.substr(at + 1, close - at - 1);
+  for (char &ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (name == "utf-8" || name == "utf8") return 0;
+  if (name == "iso-8859-1" || name == "iso_8859-1" || name == "latin1") return 1;
+  if (name == "us-ascii" || name == "ascii") return 2;
+  return -1;
+}
+
 }  // namespace
 
 void PerByteTextCheck::Start(bool latin) { *this = PerByteTextCheck(); latin_ = latin; }
@@ -66,6 +86,24 @@ int PerByteTextCheck::Filter(char *buf, size_t *len, size_t maxlen) {
 
 void PerByteTextCheck::Byte(unsigned char byte) {
   const char raw = static_cast<char>(byte);
+  static const unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+  if (mark_ >= 0 && need_ == 0) {
+    if (byte == kMark[mark_]) {
+      out_.push_back(raw);
+      if (++mark_ == 3) {
+        mark_ = -1;
+        latin_ = false;
+      }
+      return;
+    }
+    if (mark_ > 0) {
+      // Not a byte order mark: text before the root element.
+      out_.push_back(raw);
+      state_ = State::kDone;
+      return;
+    }
+    mark_ = -1;
+  }
   if (latin_) {
     const std::string utf8 = Utf8(byte);
     CodePoint(byte, utf8.data(), utf8.size());
@@ -101,7 +139,10 @@ void PerByteTextCheck::Byte(unsigned char byte) {
     // The sequence so far is one invalid subsequence; the byte starts anew.
     need_ = have_ = 0;
     CodePoint(0xFFFD, kReplacement, 3);
-    if (!refusal_) Byte(byte);
+    if (state_ == State::kDone)
+      out_.push_back(raw);
+    else if (!refusal_)
+      Byte(byte);
     return;
   }
   sequence_[have_++] = raw;
@@ -119,10 +160,33 @@ void PerByteTextCheck::Byte(unsigned char byte) {
 
 void PerByteTextCheck::CodePoint(uint32_t cp, const char *bytes, size_t size) {
   if (!IsXmlChar(cp)) return Refuse("The reply holds a character that XML does not allow");
-  if (state_ == State::kReference)
+  const bool afterReturn = afterReturn_;
+  afterReturn_ = cp == '\r';
+  if (cp == '\n' && afterReturn) return;
+  const uint32_t previous = previous_;
+  previous_ = cp;
+  if (cp == '\r') {
+    cp = '\n';
+    bytes = "\n";
+  }
+  if (state_ == State::kReference) {
     reference_.append(bytes, size);
-  else
+  } else if (state_ == State::kQuoted && (cp == '\t' || cp == '\n')) {
+    out_ += ' ';
+  } else if (cp == '>' && previous == '/' && (state_ == State::kText || state_ == State::kQuoted)) {
+    out_ += "&gt;";
+    return;
+  } else if (cp == '>' && previous == '/' && state_ == State::kCdata) {
+    out_ += "]]><![CDATA[>";
+    return;
+  } else {
     out_.append(bytes, size);
+  }
+  if (state_ == State::kText && !rootSeen_ && depth_ <= 0 && cp != '<' && !IsSpace(cp)) {
+    // Text before the root element: no XML.
+    state_ = State::kDone;
+    return;
+  }
   Markup(cp, size);
 }
 
@@ -182,25 +246,17 @@ void PerByteTextCheck::Markup(uint32_t cp, size_t size) {
       return;
     }
     case State::kPi:
-      // The runtime reads 63 bytes of an instruction up to its first '?'
-      // for an XML declaration's encoding.
       if (cp == '?') questioned_ = true;
-      for (size_t i = 0; i < size && !questioned_ && declaration_.size() < 63; ++i)
-        declaration_ += IsSpace(cp) ? ' ' : static_cast<char>(cp < 0x80 ? cp : '?');
+      if (!questioned_) declaration_ += IsSpace(cp) ? ' ' : static_cast<char>(cp < 0x80 ? cp : '?');
       if (cp == '>' && !markup_.empty() && markup_.back() == '?') {
         markup_.clear();
         state_ = State::kText;
-        const size_t at = declaration_.find(" encoding=");
-        if (StartsWith(declaration_, "xml ") && at != std::string::npos && at + 10 < declaration_.size()) {
-          const char *name = declaration_.c_str() + at + 11;
-          if (!soap_tag_cmp(name, "iso-8859-*") || !soap_tag_cmp(name, "latin*")) {
-            if (rootSeen_) return Refuse("The reply declares ISO-8859-1 text inside its root element");
-            latin_ = true;
-            out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-          } else if (!soap_tag_cmp(name, "utf-8*")) {
-            latin_ = false;
-          }
+        const int encoding = DeclaredEncoding(declaration_);
+        if (encoding == 1) {
+          if (rootSeen_) return Refuse("The reply declares ISO-8859-1 text inside its root element");
+          out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
         }
+        if (encoding >= 0) latin_ = encoding == 1;
       } else if (markup_.size() < kMaxMarkup) {
         markup_.push_back(static_cast<char>(cp < 0x80 ? cp : '.'));
       } else {

@@ -14,10 +14,17 @@
 //   the overlong C0 AF as "/").
 // - A character reference of more than six characters between '&' and ';'
 //   becomes a short reference below U+0080, else the character's UTF-8.
-// - ISO-8859-1 text goes out as UTF-8; a declaration that switches to it is
-//   followed by one that switches back, and refused inside the root element.
-// Once the root element has ended, the rest (MIME attachments) passes
-// unchanged. One filter serves one reply at a time.
+// - "\r\n" and a lone '\r' become '\n'; in an attribute's value a tab, a
+//   line end or '\r' becomes a blank.
+// - '>' after '/' becomes "&gt;" in text and values, "]]><![CDATA[>" in a
+//   CDATA section.
+// - The XML declaration names the encoding: ISO-8859-1 text goes out as
+//   UTF-8 after a declaration that switches back to UTF-8 (refused inside
+//   the root element). A UTF-8 byte order mark at the start passes and
+//   makes the text UTF-8.
+// Text before the root element is no XML: from there on, as once the root
+// element has ended, the rest (MIME attachments) passes unchanged. One
+// filter serves one reply at a time.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +35,7 @@ namespace kv::test {
 
 class PerByteTextCheck {
  public:
-  /// Starts a reply; `latin` when the reply declared ISO-8859-1 text.
+  /// Starts a reply; `latin` when its text is ISO-8859-1 from the start.
   void Start(bool latin);
   /// Filters the `*len` bytes at `buf` in place; up to `maxlen` bytes may
   /// be written back and `*len` says how many were. Output that does not fit
@@ -54,12 +61,15 @@ class PerByteTextCheck {
   State afterReference_ = State::kText;
   bool latin_ = false;
   bool rootSeen_ = false;
+  int mark_ = 0;           // bytes of a byte order mark at the start; -1 once past it
+  bool afterReturn_ = false;
+  uint32_t previous_ = 0;  // the character before
   bool endTag_ = false;
   char quote_ = 0;
   uint32_t lastInTag_ = 0;
   int depth_ = 0;
   std::string markup_;     // "<!" keyword, entity name, or the last characters of a comment
-  std::string declaration_;  // a processing instruction's first bytes, up to its first '?'
+  std::string declaration_;  // a processing instruction's bytes up to its first '?'
   bool questioned_ = false;  // the processing instruction has had its first '?'
   std::string reference_;  // the bytes of the reference being read
   // UTF-8 decoding: bytes of the sequence so far and what the next may be.

@@ -122,8 +122,9 @@ function readRequest(buf, contentType) {
   };
 }
 
+// A CR goes as a reference: XML reads a raw one as a line feed.
 function escapeXml(s) {
-  return String(s).replace(/[<>&"]/g, (c) => ({ '<': '&lt;', '>': '&gt;', '&': '&amp;', '"': '&quot;' })[c]);
+  return String(s).replace(/[<>&"\r]/g, (c) => ({ '<': '&lt;', '>': '&gt;', '&': '&amp;', '"': '&quot;', '\r': '&#13;' })[c]);
 }
 
 function faultEnvelope(code, text, service) {
