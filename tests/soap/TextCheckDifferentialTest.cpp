@@ -131,6 +131,12 @@ std::vector<std::pair<std::string, std::string>> CorpusTexts() {
     for (const auto &file : std::filesystem::directory_iterator(dir.path())) {
       std::ifstream in(file.path(), std::ios::binary);
       const std::string reply((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      // The xmldiff target's seeds are two bytes that choose the framing,
+      // then the envelope.
+      if (dir.path().filename() == "xmldiff") {
+        texts.emplace_back(file.path().string(), reply.substr(std::min<size_t>(2, reply.size())));
+        continue;
+      }
       const size_t headEnd = reply.find("\r\n\r\n");
       if (headEnd == std::string::npos) {
         texts.emplace_back(file.path().string(), reply);
@@ -145,19 +151,21 @@ std::vector<std::pair<std::string, std::string>> CorpusTexts() {
   return texts;
 }
 
-void ExpectSameEverywhere(const std::string &text) {
+// Strictly where every text is one the check takes alike; else the check
+// may refuse what the reference took (see CompareTextChecks).
+void ExpectSameEverywhere(const std::string &text, bool strict = true) {
   for (size_t extra : {size_t{0}, size_t{1}, size_t{3}, size_t{64}}) {
     for (size_t i = 0; i <= text.size(); ++i) {
-      const std::string diff = CompareTextChecks(text, {i}, false, extra, true);
+      const std::string diff = CompareTextChecks(text, {i}, false, extra, strict);
       ASSERT_EQ(diff, "") << "cut at " << i << ", room " << extra;
     }
   }
   for (size_t i = 1; i < text.size(); ++i)
     for (size_t j = i + 1; j < text.size() && j <= i + 16; ++j) {
-      const std::string diff = CompareTextChecks(text, {i, j}, false, 0, true);
+      const std::string diff = CompareTextChecks(text, {i, j}, false, 0, strict);
       ASSERT_EQ(diff, "") << "cuts at " << i << " and " << j;
     }
-  ASSERT_EQ(CompareTextChecks(text, {text.size() / 2}, false, 0, true), "");
+  ASSERT_EQ(CompareTextChecks(text, {text.size() / 2}, false, 0, strict), "");
   // Read as ISO-8859-1, the bytes of a UTF-8 name are no name.
   ASSERT_EQ(CompareTextChecks(text, {text.size() / 2}, true, 0, false), "") << "latin-1";
 }
@@ -167,7 +175,8 @@ TEST(TextCheckDifferential, CorporaGiveWhatThePerByteCheckGave) {
   ASSERT_FALSE(texts.empty());
   for (const auto &[name, text] : texts) {
     SCOPED_TRACE(name);
-    ExpectSameEverywhere(text);
+    // The xmldiff seeds hold markup that is not well-formed on purpose.
+    ExpectSameEverywhere(text, name.find("/xmldiff/") == std::string::npos);
   }
 }
 
