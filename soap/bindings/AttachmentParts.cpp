@@ -26,6 +26,17 @@ bool AttachmentParts::MimePart() {
   return Error() == 0;
 }
 
+bool AttachmentParts::MimeData(const struct soap *engine, bool all) {
+  if (Error()) return false;
+  // The runtime moves the package's parts to its list at the end.
+  const struct soap_multipart *part = held_ ? held_->next : all ? engine->mime.list : engine->mime.first;
+  for (; part && (all || part != engine->mime.last); part = part->next) {
+    if (maxData_ && part->size > maxData_) valueTooLong_ = true;
+    held_ = part;
+  }
+  return Error() == 0;
+}
+
 bool AttachmentParts::Record(uint64_t size) {
   if (Error()) return false;
   ++parts_;

@@ -1,6 +1,7 @@
 // AttachmentParts: the bounds on the parts of a MIME or DIME reply. A reply
 // with more than kMaxParts parts is refused, and so is a DIME record that
-// declares more data than one value may hold.
+// declares more data than one value may hold, or a MIME part that holds
+// more.
 //
 // The parts are never read a second time: the proxy reports each MIME part
 // and each DIME record and chunk as the runtime reaches it, through the
@@ -17,6 +18,9 @@
 #pragma once
 
 #include <cstdint>
+
+struct soap;
+struct soap_multipart;
 
 namespace kv::wire {
 
@@ -37,6 +41,11 @@ class AttachmentParts {
   /// A MIME part the runtime is about to read (any but the package's
   /// first); false once the reply was refused.
   bool MimePart();
+  /// Holds the MIME parts of `engine` that the runtime has read whole to
+  /// the bound on one value, as DIME records are: those before the one it
+  /// reads, or with `all` (at the end of the reply) every one. False once
+  /// the reply was refused.
+  bool MimeData(const struct soap *engine, bool all);
   /// A DIME record whose head declares `size` bytes of data (its first
   /// chunk's, when chunked); false once the reply was refused.
   bool Record(uint64_t size);
@@ -57,6 +66,7 @@ class AttachmentParts {
   bool Hold();
 
   int parts_ = 0;
+  const struct soap_multipart *held_ = nullptr;  // the last MIME part held to the bound
   uint64_t value_ = 0;  // the data of the current DIME record's chunks so far
   uint64_t maxData_ = 0;
   bool chunkedEnvelope_ = false;

@@ -7,17 +7,19 @@
 namespace kv::wire {
 
 void DimeChunks::Reset() {
-  Open();
+  Open(false);
   joined_ = nullptr;
   joinedSize_ = 0;
 }
 
-void *DimeChunks::Open() {
+void *DimeChunks::Open(bool chunked) {
   std::free(data_);
   data_ = nullptr;
   size_ = room_ = 0;
   left_ = 0;
   inChunk_ = false;
+  chunked_ = chunked;
+  cut_ = false;
   chunks_ = 0;
   error_ = 0;
   return this;
@@ -28,7 +30,8 @@ int DimeChunks::Write(uint64_t declared, const char *data, size_t size) {
     inChunk_ = true;
     left_ = declared;
     ++chunks_;
-    if (declared > SOAP_MAXDIMESIZE && !error_) error_ = SOAP_DIME_ERROR;
+    // The runtime's bound on a chunk; it reads a whole record of any length.
+    if (chunked_ && declared > SOAP_MAXDIMESIZE && !error_) error_ = SOAP_DIME_ERROR;
   }
   if (error_) return error_;
   if (size > left_) size = static_cast<size_t>(left_);  // the runtime never passes more
@@ -48,6 +51,7 @@ int DimeChunks::Write(uint64_t declared, const char *data, size_t size) {
 }
 
 void DimeChunks::Close(struct soap *engine) {
+  cut_ = inChunk_ && !error_;
   if (room_ > size_ + size_ / 4) {
     // The slack goes before the copy, so that the record's memory peaks at
     // about twice its size.

@@ -1,12 +1,12 @@
-// DimeChunks: the data of a DIME record sent in chunks, taken from the
-// runtime's streaming hooks (fdimewriteopen, fdimewrite, fdimewriteclose)
-// chunk by chunk and joined in one engine block when the record ends. The
-// runtime would allocate each chunk's declared length before reading it and
-// keep a heap block per chunk; here a chunk costs only its bytes, and the
-// proxy sees each chunk's head (the engine's dime fields) before its data.
-// The runtime makes the record's part after the hooks, with the joined
-// data but a size of 0; Settle gives the part its size. One record at a
-// time; use from the engine's thread.
+// DimeChunks: the data of a DIME record, whole or sent in chunks, taken
+// from the runtime's streaming hooks (fdimewriteopen, fdimewrite,
+// fdimewriteclose) as it arrives and joined in one engine block when the
+// record ends. The runtime would allocate each record's or chunk's declared
+// length before reading it (and keep a heap block per chunk); here a record
+// costs only the bytes that came, and the proxy sees each chunk's head (the
+// engine's dime fields) before its data. The runtime makes the record's
+// part after the hooks, with the joined data but a size of 0; Settle gives
+// the part its size. One record at a time; use from the engine's thread.
 #pragma once
 
 #include <cstddef>
@@ -25,9 +25,9 @@ class DimeChunks {
 
   /// Forgets the record being read and any part not yet settled.
   void Reset();
-  /// A record with the chunk flag begins; the handle the runtime passes
-  /// back to Write and Close.
-  void *Open();
+  /// A record begins, `chunked` when its head has the chunk flag; the
+  /// handle the runtime passes back to Write and Close.
+  void *Open(bool chunked);
   /// Whether the next Write begins a chunk (the engine holds its head), and
   /// whether that chunk is the record's first.
   bool AtChunkStart() const { return !inChunk_; }
@@ -43,6 +43,8 @@ class DimeChunks {
   /// the runtime leaves it) and hands it to the runtime for the record's
   /// part; SOAP_EOM in the engine's error when there is no memory.
   void Close(struct soap *engine);
+  /// Whether the last record closed before the data its head declared.
+  bool Cut() const { return cut_; }
   /// Gives the size to the part among `parts` (and those after it) that
   /// holds the last joined record.
   void Settle(struct soap_multipart *parts);
@@ -53,6 +55,8 @@ class DimeChunks {
   size_t room_ = 0;
   uint64_t left_ = 0;     // bytes of the current chunk still to come
   bool inChunk_ = false;
+  bool chunked_ = false;
+  bool cut_ = false;
   uint64_t chunks_ = 0;
   int error_ = 0;
   const char *joined_ = nullptr;  // the last joined record's block, not yet settled

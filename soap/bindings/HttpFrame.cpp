@@ -81,10 +81,14 @@ void HttpFrame::StartCall(struct soap *engine) {
 int HttpFrame::ParseHook(struct soap *engine) {
   HttpFrame &frame = FrameOf(engine);
   frame.kind_ = Kind::kHead;
-  frame.hasLength_ = frame.chunked_ = frame.headCut_ = frame.lengthRefused_ = false;
+  frame.hasLength_ = frame.chunked_ = frame.unchunk_ = frame.headCut_ = frame.lengthRefused_ = false;
+  const soap_mode io = engine->imode & SOAP_IO;
   int result = frame.parse_(engine);
   // The runtime takes the end of the input for the end of the head.
   if (frame.headCut_) return engine->error = SOAP_EOF;
+  // A body the runtime parses comes unchunked, as a plain body.
+  frame.unchunk_ = frame.chunked_ && result == SOAP_OK;
+  if (frame.unchunk_) engine->imode = (engine->imode & ~SOAP_IO) | io;
   frame.BeginBody(engine);
   return result;
 }
@@ -113,9 +117,10 @@ int HttpFrame::HeaderHook(struct soap *engine, const char *key, const char *valu
 }
 
 void HttpFrame::BeginBody(struct soap *engine) {
-  received_ = bodyBytes_ = 0;
+  received_ = bodyBytes_ = inflated_ = 0;
+  maxReply_ = engine->recv_maxlength;
   ended_ = false;
-  done_ = short_ = false;
+  done_ = short_ = chunkRefused_ = inflateRefused_ = false;
   size_t buffered = engine->buflen > engine->bufidx ? engine->buflen - engine->bufidx : 0;
   if (chunked_) {
     kind_ = Kind::kChunked;
@@ -140,21 +145,24 @@ void HttpFrame::BeginBody(struct soap *engine) {
   }
 }
 
-size_t HttpFrame::ScanChunks(const char *data, size_t size) {
+size_t HttpFrame::ScanChunks(char *data, size_t size) {
+  size_t out = 0;  // the chunks' data moved to the front, when unchunking
   for (size_t i = 0; i < size; ++i) {
     const char c = data[i];
     switch (chunk_) {
       case Chunk::kSize: {
+        // As the runtime reads a size: anything up to its first hex digit
+        // is skipped (the line end after the data before it among them).
         int digit = HexValue(c);
         if (digit >= 0) {
           if (++chunkDigits_ > 15) {  // no real chunk is that large
             short_ = done_ = true;
-            return i;
+            return unchunk_ ? out : i;
           }
           chunkLeft_ = chunkLeft_ * 16 + static_cast<unsigned>(digit);
           break;
         }
-        if (chunkDigits_ == 0) break;  // blank lines before a size
+        if (chunkDigits_ == 0) break;
         chunk_ = Chunk::kSizeLine;
       }
         [[fallthrough]];
@@ -164,30 +172,36 @@ size_t HttpFrame::ScanChunks(const char *data, size_t size) {
           chunk_ = Chunk::kLast;
           done_ = true;
           received_ += i + 1;
-          return i + 1;
+          return unchunk_ ? out : i + 1;
+        }
+        // The runtime refuses a chunk larger than the reply may be.
+        if (unchunk_ && (chunkLeft_ > SOAP_MAXHTTPCHUNK || (maxReply_ && chunkLeft_ > maxReply_))) {
+          chunkRefused_ = done_ = true;
+          return out;
         }
         chunk_ = Chunk::kData;
         break;
       case Chunk::kData: {
-        std::uint64_t take = std::min<std::uint64_t>(chunkLeft_, size - i);
+        const size_t take = static_cast<size_t>(std::min<std::uint64_t>(chunkLeft_, size - i));
+        if (unchunk_) {
+          std::memmove(data + out, data + i, take);
+          out += take;
+        }
         chunkLeft_ -= take;
         bodyBytes_ += take;
-        i += static_cast<size_t>(take) - 1;
-        if (chunkLeft_ == 0) chunk_ = Chunk::kDataEnd;
-        break;
-      }
-      case Chunk::kDataEnd:
-        if (c == '\n') {
+        i += take - 1;
+        if (chunkLeft_ == 0) {
           chunk_ = Chunk::kSize;
           chunkDigits_ = 0;
         }
         break;
+      }
       case Chunk::kLast:
-        return i;
+        return unchunk_ ? out : i;
     }
   }
   received_ += size;
-  return size;
+  return unchunk_ ? out : size;
 }
 
 size_t HttpFrame::RecvRaw(struct soap *engine, char *buf, size_t size) {
@@ -236,15 +250,19 @@ size_t HttpFrame::RecvHook(struct soap *engine, char *buf, size_t size) {
       frame.done_ = frame.left_ == 0;
       return n;
     }
-    case Kind::kChunked: {
-      if (frame.done_) return 0;
-      size_t n = frame.RecvRaw(engine, buf, size);
-      if (n == 0) {
-        frame.short_ = true;
-        return 0;
+    case Kind::kChunked:
+      // Unchunked, a read of chunk heads alone gives nothing yet: the
+      // runtime takes no bytes for the end of the body.
+      while (!frame.done_) {
+        size_t n = frame.RecvRaw(engine, buf, size);
+        if (n == 0) {
+          frame.short_ = true;
+          return 0;
+        }
+        n = frame.ScanChunks(buf, n);
+        if (n > 0 || !frame.unchunk_) return n;
       }
-      return frame.ScanChunks(buf, n);
-    }
+      return 0;
   }
   return 0;
 }
@@ -256,9 +274,11 @@ bool HttpFrame::BodyEmpty(struct soap *engine) {
   return bodyBytes_ == 0 && !short_;
 }
 
-// Called for every piece of the decoded reply. The value being read (text
-// in the engine's current block, binary data in its label buffer) may not
-// outgrow maxlength.
+// Called for every piece of the decoded reply. Data the runtime gathers in
+// blocks (a MIME part) may not outgrow maxlength by more than the block it
+// fills (the proxy holds each part to maxlength exactly once it is whole);
+// the values it reads into its look-aside buffer are held by the proxy's
+// ValueRoom.
 int HttpFrame::DecodedHook(struct soap *engine, const char *buf, size_t size) {
   HttpFrame &frame = FrameOf(engine);
   // Parsing work counts against the deadline too, wherever the bytes come
@@ -267,10 +287,17 @@ int HttpFrame::DecodedHook(struct soap *engine, const char *buf, size_t size) {
     frame.deadlineReached_ = true;
     return SOAP_EOF;
   }
-  size_t value = std::max(engine->blist ? engine->blist->size : 0, engine->labidx);
-  if (engine->maxlength > 0 && value > static_cast<size_t>(engine->maxlength)) {
+  const size_t value = engine->blist ? engine->blist->size : 0;
+  if (engine->maxlength > 0 && value > static_cast<size_t>(engine->maxlength) + SOAP_TMPLEN) {
     frame.valueTooLong_ = true;
     return SOAP_LENGTH;
+  }
+  if (engine->mode & SOAP_ENC_ZLIB) {
+    frame.inflated_ += size;
+    if (frame.inflated_ > kFreeInflate && (frame.inflated_ - kFreeInflate) / kMaxInflateRatio > frame.bodyBytes_) {
+      frame.inflateRefused_ = true;
+      return SOAP_LENGTH;
+    }
   }
   return frame.decoded_ ? frame.decoded_(engine, buf, size) : SOAP_OK;
 }
@@ -285,12 +312,22 @@ int HttpFrame::Finish(struct soap *engine) {
 }
 
 int HttpFrame::ReportLengthRefused(struct soap *engine) {
-  if (engine->recv_maxlength)
+  if (chunkRefused_)
+    std::snprintf(text_, sizeof text_, "A chunk of the reply declares more bytes than the limit of %llu",
+                  static_cast<unsigned long long>(engine->recv_maxlength ? engine->recv_maxlength : SOAP_MAXHTTPCHUNK));
+  else if (engine->recv_maxlength)
     std::snprintf(text_, sizeof text_,
                   "The reply's Content-Length is no number, disagrees with another or exceeds the limit of %llu bytes",
                   static_cast<unsigned long long>(engine->recv_maxlength));
   else
     std::snprintf(text_, sizeof text_, "The reply's Content-Length is no number or disagrees with another");
+  return ServerFault(engine, text_, SOAP_LENGTH);
+}
+
+int HttpFrame::ReportInflate(struct soap *engine) {
+  std::snprintf(text_, sizeof text_,
+                "The reply's body inflates to more than %llu bytes and %llu times its compressed size",
+                static_cast<unsigned long long>(kFreeInflate), static_cast<unsigned long long>(kMaxInflateRatio));
   return ServerFault(engine, text_, SOAP_LENGTH);
 }
 

@@ -5,6 +5,17 @@
 // whole and never waits for the server to close; bytes after the frame are
 // ignored. The frame also holds the call's deadline (the engine's
 // transfer_timeout) so that no wait for a byte outlasts it.
+//
+// A chunked body that the runtime parses is unchunked here and handed on
+// as a plain body: the runtime then inflates and parses it as it arrives,
+// as one with a Content-Length. (The runtime's own unchunking keeps its
+// place in the receive buffer, which the receive filter hook of the text
+// check resets and rewrites.) The body of an error status, which the
+// runtime reads whole as the fault's detail, is left to its unchunking.
+//
+// An inflated body may not grow past kFreeInflate bytes plus
+// kMaxInflateRatio times the compressed bytes received: a small
+// compressed reply cannot make a call parse hundreds of megabytes.
 #pragma once
 
 #include <chrono>
@@ -36,9 +47,18 @@ class HttpFrame {
   /// True when one value grew past the engine's maxlength (text and
   /// binary data alike; the runtime checks only text).
   bool ValueTooLong() const { return valueTooLong_; }
-  /// True when the head's Content-Length was refused.
-  bool LengthRefused() const { return lengthRefused_; }
+  /// Inflated bytes a body may grow to beyond kMaxInflateRatio times
+  /// its compressed bytes.
+  static constexpr std::uint64_t kFreeInflate = 16u << 20;
+  static constexpr std::uint64_t kMaxInflateRatio = 32;
+
+  /// True when the head's Content-Length, or a chunk's size, was refused.
+  bool LengthRefused() const { return lengthRefused_ || chunkRefused_; }
   int ReportLengthRefused(struct soap *engine);
+  /// True when the body inflated past its bound.
+  bool InflateRefused() const { return inflateRefused_; }
+  /// Sets the engine's error to SOAP_LENGTH with a fault naming that bound.
+  int ReportInflate(struct soap *engine);
   /// True when the call's deadline ended a wait for bytes.
   bool DeadlineReached() const { return deadlineReached_; }
   /// Sets the engine's error to SOAP_LENGTH with a fault saying how the
@@ -49,7 +69,7 @@ class HttpFrame {
 
  private:
   enum class Kind { kHead, kUntilClose, kLength, kChunked };
-  enum class Chunk { kSize, kSizeLine, kData, kDataEnd, kLast };
+  enum class Chunk { kSize, kSizeLine, kData, kLast };
 
   static int ParseHook(struct soap *engine);
   static int HeaderHook(struct soap *engine, const char *key, const char *value);
@@ -59,8 +79,9 @@ class HttpFrame {
   // Starts the body's frame after the head was parsed.
   void BeginBody(struct soap *engine);
   // The bytes of `data` that belong to a chunked body; ends the frame at
-  // its last chunk.
-  size_t ScanChunks(const char *data, size_t size);
+  // its last chunk. When unchunking, the chunks' data is moved to the
+  // front of `data` and its size returned instead.
+  size_t ScanChunks(char *data, size_t size);
   // Reads from the socket, waiting no longer than the deadline allows.
   size_t RecvRaw(struct soap *engine, char *buf, size_t size);
 
@@ -72,6 +93,8 @@ class HttpFrame {
   Kind kind_ = Kind::kUntilClose;
   bool hasLength_ = false;
   bool chunked_ = false;
+  bool unchunk_ = false;  // the runtime reads the chunks' data only
+  std::uint64_t maxReply_ = 0;  // the engine's recv_maxlength
   std::uint64_t length_ = 0;  // Content-Length
   std::uint64_t left_ = 0;    // body bytes of a length frame still to come
   std::uint64_t received_ = 0;
@@ -87,6 +110,9 @@ class HttpFrame {
   bool deadlineReached_ = false;
   bool valueTooLong_ = false;
   bool lengthRefused_ = false;
+  bool chunkRefused_ = false;
+  bool inflateRefused_ = false;
+  std::uint64_t inflated_ = 0;
   std::chrono::steady_clock::time_point deadline_{};
   bool hasDeadline_ = false;
   char text_[192] = {};

@@ -41,6 +41,15 @@ int NotAnEnvelope(struct soap *engine, HttpFrame &frame) {
 int StatusFault(struct soap *engine, HttpFrame &frame) {
   // The runtime gives the status of the line it read as its error.
   if (frame.HeadCut()) return ServerFault(engine, "The reply ended inside its HTTP head", SOAP_EOF);
+  // The runtime reads the body of an unexpected status below 600 as the
+  // fault's detail, and returns one from 600 on before its body.
+  const int status = engine->status;
+  if (engine->error == status && status >= 600 && IsHttpStatus(status)) {
+    const char *body = soap_http_get_body(engine, nullptr);
+    (void)soap_end_recv(engine);
+    engine->keep_alive = 0;
+    soap_set_receiver_error(engine, kHttpError, body, status);
+  }
   // The runtime gives an empty 200 as 200 or as the end of the input.
   if ((engine->error == kOk || engine->error == SOAP_EOF) && engine->status == kOk && !frame.HeadCut() &&
       !frame.Short() && frame.BodyEmpty(engine))
@@ -52,6 +61,25 @@ int StatusFault(struct soap *engine, HttpFrame &frame) {
   const char **text = soap_faultstring(engine);
   if (text && !*text) *text = kHttpError;
   return engine->error;
+}
+
+void GiveReason(struct soap *engine) {
+  const int error = engine->error;
+  // A server's fault says what it says; an input that ended before any
+  // reply came is the caller's to tell (a connection closed or timed out).
+  if (error == SOAP_OK || error == SOAP_FAULT || error == SOAP_CLI_FAULT || error == SOAP_SVR_FAULT ||
+      error == SOAP_MUSTUNDERSTAND || error == SOAP_VERSIONMISMATCH || (error == SOAP_EOF && engine->status == 0))
+    return;
+  const char *said = ::soap_fault_string(engine);
+  if (said && *said) return;
+  if (error == SOAP_EOF) {
+    ServerFault(engine, "The reply ended before its message was whole", SOAP_EOF);
+    return;
+  }
+  const char **code = soap_faultcode(engine);
+  const bool coded = code && *code && **code;
+  soap_set_fault(engine);
+  if (!coded && code) *code = kServerCode;
 }
 
 }  // namespace kv::wire

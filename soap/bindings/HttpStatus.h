@@ -7,8 +7,9 @@
 
 namespace kv::wire {
 
-/// True when `result` is an HTTP status that the engine gives as its error.
-inline bool IsHttpStatus(int result) { return result >= 100 && result < 600; }
+/// True when `result` is an HTTP status that the engine gives as its error
+/// (any three digits the status line may hold).
+inline bool IsHttpStatus(int result) { return result >= 100 && result < 1000; }
 
 /// After the reply head was read and the body is no SOAP envelope: the
 /// reply's HTTP status, or SOAP_NO_DATA for a 200 without a body.
@@ -24,6 +25,15 @@ void NameFaultSide(struct soap *engine);
 
 /// Completes a failed reply: a 200 without a body becomes SOAP_NO_DATA,
 /// and an HTTP status or SOAP_NO_DATA is recorded under "SOAP-ENV:Server".
+/// A status from 600 on reads as the runtime reads any other unexpected
+/// one: "HTTP Error", with the body as the detail.
 int StatusFault(struct soap *engine, HttpFrame &frame);
+
+/// A failed reply whose fault says nothing gets a text: for an input that
+/// ended after the reply's head, that it ended; else the runtime's text for
+/// its error (under "SOAP-ENV:Server" when it has no code either). A
+/// server's fault, and an input that ended before any reply, are left as
+/// they are.
+void GiveReason(struct soap *engine);
 
 }  // namespace kv::wire

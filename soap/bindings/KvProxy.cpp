@@ -380,9 +380,9 @@ int KvProxyBase::BeginReply() {
 // From here on every byte the runtime receives passes the filter; the part
 // of the body already in the buffer is filtered now.
 int KvProxyBase::StartTextFilter() {
-  // The runtime reads on after a MIME part before the root was refused. A
-  // chunked envelope is refused before a chunked body is read on.
-  if (parts_.Error()) return error = parts_.Error();
+  // The runtime reads on after a MIME part before the root was refused. An
+  // envelope in DIME chunks is refused at its head.
+  if (!parts_.MimeData(this, false)) return error = parts_.Error();
   if ((mode & SOAP_ENC_DIME) && !parts_.DimeEnvelope((dime.flags & SOAP_DIME_CF) != 0)) return error = parts_.Error();
   // The text's encoding: a declaration that names one (the filter heeds
   // it), else a byte-order mark, else the charset of the Content-Type that
@@ -398,7 +398,7 @@ int KvProxyBase::StartTextFilter() {
     contentType = http_content;
   }
   if (!charset_.Read(contentType, subject)) return error = SOAP_SYNTAX_ERROR;
-  if ((mode & SOAP_IO) == SOAP_IO_CHUNK && bufferedBody_.Take(this)) return error;
+  if (!room_.Start(this, MaxRecordData())) return error;
   // A byte-order mark overrides the label (the filter sees it).
   textFilter_.Start((mode & SOAP_ENC_LATIN) != 0 || charset_.Latin1());
   mode &= ~SOAP_ENC_LATIN;  // the filter hands on UTF-8
@@ -408,8 +408,6 @@ int KvProxyBase::StartTextFilter() {
   buflen = bufidx + len;
   return SOAP_OK;
 }
-
-BufferedBody &BufferedBodyOf(struct soap *engine) { return static_cast<KvProxyBase *>(engine)->bufferedBody_; }
 
 uint64_t KvProxyBase::MaxRecordData() const {
   return maxlength > 0 ? static_cast<uint64_t>(maxlength) : recv_maxlength;
@@ -424,7 +422,7 @@ void *KvProxyBase::OpenMimePart(struct soap *engine, void *, const char *, const
   // search for the root) is opened again for the bytes after the envelope;
   // without the hook the runtime keeps its data and drops those bytes.
   if (part && part->ptr) return const_cast<char *>(part->ptr);
-  if (!proxy->parts_.MimePart()) engine->error = proxy->parts_.Error();
+  if (!proxy->parts_.MimeData(engine, false) || !proxy->parts_.MimePart()) engine->error = proxy->parts_.Error();
   return nullptr;
 }
 
@@ -438,10 +436,7 @@ void *KvProxyBase::OpenDimeRecord(struct soap *engine, const char *, const char 
     RefuseDime(engine);
     return nullptr;
   }
-  // A record without the chunk flag: the runtime reads its declared
-  // length, now known to be within the bound.
-  if (!(engine->dime.flags & SOAP_DIME_CF)) return nullptr;
-  return proxy->chunks_.Open();
+  return proxy->chunks_.Open((engine->dime.flags & SOAP_DIME_CF) != 0);
 }
 
 int KvProxyBase::WriteDimeChunk(struct soap *engine, void *, const char *data, size_t size) {
@@ -469,18 +464,28 @@ int KvProxyBase::RefuseDime(struct soap *engine) {
 int KvProxyBase::ResolveReferences(struct soap *engine) {
   auto *proxy = static_cast<KvProxyBase *>(engine);
   proxy->chunks_.Settle(engine->dime.list);
+  if (!proxy->parts_.MimeData(engine, true)) return proxy->parts_.Error();
   return proxy->references_.Resolve(engine);
 }
 
 int KvProxyBase::FilterText(struct soap *engine, char *buf, size_t *len, size_t maxlen) {
-  return static_cast<KvProxyBase *>(engine)->textFilter_.Filter(buf, len, maxlen);
+  auto *proxy = static_cast<KvProxyBase *>(engine);
+  // The runtime has parsed what the filter gave before.
+  if (!proxy->room_.Check(engine)) return SOAP_LENGTH;
+  return proxy->textFilter_.Filter(buf, len, maxlen);
 }
 
 // A refused text is the reply's error, whatever the parser made of the
 // input that stopped there.
 int KvProxyBase::ReplyDone(int result) {
   ffilterrecv = nullptr;
-  bufferedBody_.Release(this);
+  // A value that passed the bound in the reply's last bytes.
+  if (result == SOAP_OK && !room_.Check(this)) {
+    error = SOAP_LENGTH;
+    OverLimit();
+    result = error;
+  }
+  room_.Stop();
   references_.GiveBack(this);
   chunks_.Reset();
   // A root other than an envelope is no reply to check: the call fails with
@@ -494,6 +499,7 @@ int KvProxyBase::ReplyDone(int result) {
     NameFaultSide(this);
     return error;
   }
+  if (result != SOAP_OK) GiveReason(this);
   return result;
 }
 
@@ -502,10 +508,14 @@ int KvProxyBase::ReplyDone(int result) {
 int KvProxyBase::Abandon() {
   if (frame_.LengthRefused())
     frame_.ReportLengthRefused(this);
+  else if (frame_.InflateRefused())
+    frame_.ReportInflate(this);
   else if (frame_.Short())
     frame_.ReportShort(this);
   else if (frame_.DeadlineReached())
     frame_.ReportDeadline(this);
+  else if (chunks_.Cut())
+    ServerFault(this, "The reply ended inside a DIME record", SOAP_EOF);
   else if (!OverLimit()) {
     // The runtime's own error for a chunked record it would not read.
     if (chunks_.Error()) error = chunks_.Error();
@@ -518,10 +528,11 @@ int KvProxyBase::Abandon() {
 // The runtime ends a reply over recv_maxlength as if the input had ended,
 // and one over maxlength with SOAP_LENGTH; both say which limit it was.
 bool KvProxyBase::OverLimit() {
-  if ((recv_maxlength && count > recv_maxlength) || (parts_.ValueTooLong() && maxlength <= 0)) {
+  const bool valueTooLong = parts_.ValueTooLong() || room_.TooLong();
+  if ((recv_maxlength && count > recv_maxlength) || (valueTooLong && maxlength <= 0)) {
     std::snprintf(limitText_, sizeof limitText_, "The reply exceeds the limit of %llu bytes",
                   static_cast<unsigned long long>(recv_maxlength));
-  } else if ((error == SOAP_LENGTH && maxlength > 0) || frame_.ValueTooLong() || parts_.ValueTooLong()) {
+  } else if ((error == SOAP_LENGTH && maxlength > 0) || frame_.ValueTooLong() || valueTooLong) {
     std::snprintf(limitText_, sizeof limitText_, "A value of the reply exceeds the limit of %ld bytes", maxlength);
   } else {
     return false;
@@ -539,6 +550,7 @@ int KvProxyBase::EndReply() {
     int result = ClassifyFault(soap_recv_fault(this, 0));
     if (frame_.Short()) return frame_.ReportShort(this);
     if (frame_.DeadlineReached()) return frame_.ReportDeadline(this);
+    if (frame_.InflateRefused()) return frame_.ReportInflate(this);
     if (OverLimit()) return error;
     if (result == SOAP_CLI_FAULT || result == SOAP_SVR_FAULT || result == SOAP_MUSTUNDERSTAND ||
         result == SOAP_VERSIONMISMATCH || result == SOAP_FAULT)

@@ -9,11 +9,11 @@
 
 #include "AttachmentParts.h"
 #include "AttachmentReferences.h"
-#include "BufferedBody.h"
 #include "ContentCharset.h"
 #include "DimeChunks.h"
 #include "HttpFrame.h"
 #include "ReplyTextFilter.h"
+#include "ValueRoom.h"
 #include "soapH.h"
 
 namespace kv::wire {
@@ -125,13 +125,14 @@ class KvProxyBase : public soap {
   // Take the reply's attachment references from the engine before it reads
   // the first part after the root, and bind them at the end of the reply
   // (see AttachmentReferences.h); the parts are read as without them.
-  // Every MIME part the runtime opens is held to the parts' bound.
+  // Every MIME part the runtime opens is held to the parts' bound, and
+  // each part read whole (all of them at the end) to the value bound.
   static void *OpenMimePart(struct soap *engine, void *, const char *, const char *, const char *,
                             enum soap_mime_encoding);
   static int ResolveReferences(struct soap *engine);
   // Every DIME record after the envelope, once the runtime has read its
   // head: takes the references, holds the record to the parts' bounds (see
-  // AttachmentParts.h), and reads a record sent in chunks through chunks_
+  // AttachmentParts.h), and reads its data through chunks_ as it arrives
   // (see DimeChunks.h), each chunk held to the bounds before its data.
   static void *OpenDimeRecord(struct soap *engine, const char *, const char *, const char *);
   static int WriteDimeChunk(struct soap *engine, void *handle, const char *data, size_t size);
@@ -199,11 +200,11 @@ class KvProxyBase : public soap {
   // The charset of the Content-Type that labels the reply's XML text.
   ContentCharset charset_;
   AttachmentParts parts_;
+  // Each value held to the value bound before the runtime allocates past it.
+  ValueRoom room_;
   DimeChunks chunks_;
   AttachmentReferences references_;
-  BufferedBody bufferedBody_;
   friend HttpFrame &FrameOf(struct soap *engine);
-  friend BufferedBody &BufferedBodyOf(struct soap *engine);
 };
 
 }  // namespace kv::wire

@@ -17,6 +17,7 @@ struct Result {
   int code;
   std::string faultCode;
   std::string faultText;
+  std::string detail;
 };
 
 Result Call(const std::string &reply) {
@@ -33,6 +34,7 @@ Result Call(const std::string &reply) {
   const char **code = soap_faultcode(&proxy);
   r.faultCode = code && *code ? *code : "";
   r.faultText = proxy.soap_fault_string() ? proxy.soap_fault_string() : "";
+  r.detail = proxy.soap_fault_detail() ? proxy.soap_fault_detail() : "";
   return r;
 }
 
@@ -61,14 +63,29 @@ TEST(HttpStatus, BodyThatIsNoEnvelopeGivesTheStatus) {
   }
 }
 
+// Any three digits the status line may hold: past 599 too, with a SOAP
+// fault in the body or not, a status read as "HTTP Error" with the body as
+// the detail.
 TEST(HttpStatus, OtherStatusesAreReportedUnderTheServerCode) {
-  for (int status : {302, 404, 503}) {
-    SCOPED_TRACE(status);
-    Result r = Call(LoopbackServer::Http(status, kHtml, status == 302 ? "Location: http://127.0.0.1:9/x\r\n" : "",
-                                         "text/html"));
-    EXPECT_EQ(r.code, status);
+  const std::string fault = LoopbackServer::Envelope(
+      "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>[1000] busy</faultstring></SOAP-ENV:Fault>");
+  struct Case {
+    int status;
+    std::string body;
+    std::string type;
+  } kCases[] = {
+      {302, kHtml, "text/html"}, {404, kHtml, "text/html"}, {503, kHtml, "text/html"},
+      {600, kHtml, "text/html"}, {999, kHtml, "text/html"}, {999, fault, "text/xml; charset=utf-8"},
+      {650, fault, "text/xml; charset=utf-8"},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(std::to_string(c.status) + " " + c.type);
+    Result r = Call(LoopbackServer::Http(c.status, c.body, c.status == 302 ? "Location: http://127.0.0.1:9/x\r\n" : "",
+                                         c.type));
+    EXPECT_EQ(r.code, c.status);
     EXPECT_EQ(r.faultCode, "SOAP-ENV:Server");
-    EXPECT_NE(r.faultText, "");
+    EXPECT_EQ(r.faultText, "HTTP Error");
+    EXPECT_EQ(r.detail, c.body);
   }
 }
 

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "AttachmentPackage.h"
+#include "HeapPeak.h"
 #include "KvProxy.h"
 #include "LoopbackServer.h"
+#include "MemoryReply.h"
+#include "ValueRoom.h"
 #include "Proxies.h"
 #include "WireTestUtil.h"
 
@@ -134,6 +137,16 @@ std::string HttpChunked(const std::string &reply) {
   return out + "0\r\n\r\n";
 }
 
+// A listDevice package (MTOM or MIME) whose picture is the part "p" of
+// `bytes`, with two small parts beside it; `beforeRoot` of the three
+// come before the root part.
+std::string PicturePackage(Packaging packaging, const std::string &bytes, size_t beforeRoot = 0) {
+  return PackagedReply(packaging,
+                       "<DEVICE:listDeviceResponse" + kDeviceNs + "><return>" +
+                           BlockElement(packaging, "picFile", "p") + "</return></DEVICE:listDeviceResponse>",
+                       {{"a", "first"}, {"p", bytes}, {"z", "last"}}, beforeRoot);
+}
+
 struct Case {
   const char *name;
   bool device;
@@ -244,6 +257,37 @@ TEST(ReplyLimits, RepliesOverALimitFailWithinIt) {
        HttpChunked(DimeChunkedPicture(std::vector<size_t>(kMaxValue / 900, 900))), SOAP_OK},
       {"DIME chunks over the limit in HTTP chunks", true,
        HttpChunked(DimeChunkedPicture(std::vector<size_t>(kMaxValue / 900 + 1, 900))), SOAP_LENGTH},
+      // A head declares; memory and the refusal follow the bytes that came.
+      {"a DIME record declaring the value bound, one byte sent", true,
+       DimeRecords(LastRecord("p", static_cast<uint32_t>(kMaxValue))), SOAP_EOF, "inside a DIME record"},
+      {"a DIME record cut inside its data", true,
+       DimeRecords(LastRecord(std::string(1000, 'p'), 5000)), SOAP_EOF, "inside a DIME record"},
+      // MIME and MTOM parts are held to the value bound exactly, before the
+      // root as after it.
+      {"an MTOM part at the limit", true, PicturePackage(Packaging::kMtom, std::string(kMaxValue, 'p')), SOAP_OK},
+      {"an MTOM part one byte over the limit", true,
+       PicturePackage(Packaging::kMtom, std::string(kMaxValue + 1, 'p')), SOAP_LENGTH},
+      {"an MTOM part at the limit before the root", true,
+       PicturePackage(Packaging::kMtom, std::string(kMaxValue, 'p'), 2), SOAP_OK},
+      {"an MTOM part one byte over the limit before the root", true,
+       PicturePackage(Packaging::kMtom, std::string(kMaxValue + 1, 'p'), 2), SOAP_LENGTH},
+      {"a MIME part at the limit, the package's first", true,
+       PicturePackage(Packaging::kMime, std::string(kMaxValue, 'p'), 3), SOAP_OK},
+      {"a MIME part one byte over the limit, the package's first", true,
+       PicturePackage(Packaging::kMime, std::string(kMaxValue + 1, 'p'), 3), SOAP_LENGTH},
+      {"a MIME part one byte over the limit, the package's last", true,
+       PackagedReply(Packaging::kMime,
+                     "<DEVICE:listDeviceResponse" + kDeviceNs + "><return>" +
+                         BlockElement(Packaging::kMime, "picFile", "a") + "</return></DEVICE:listDeviceResponse>",
+                     {{"a", "first"}, {"z", std::string(kMaxValue + 1, 'z')}}),
+       SOAP_LENGTH},
+      {"an MTOM part one byte over the limit in HTTP chunks", true,
+       HttpChunked(PicturePackage(Packaging::kMtom, std::string(kMaxValue + 1, 'p'))), SOAP_LENGTH},
+      // The runtime refuses a chunk that declares more than the reply may be.
+      {"an HTTP chunk declaring more than the reply limit", false,
+       "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n100001\r\n" +
+           Rules("x") + "\r\n0\r\n\r\n",
+       SOAP_LENGTH, "chunk"},
       {"gzip near the reply limit", false,
        LoopbackServer::Http(200, LoopbackServer::Gzip(Rules(std::string(1000, 'y'), 900)), "Content-Encoding: gzip\r\n"),
        SOAP_OK},
@@ -254,6 +298,140 @@ TEST(ReplyLimits, RepliesOverALimitFailWithinIt) {
     std::string text;
     EXPECT_EQ(CallWithLimits(server, c, text), c.expected);
     if (c.expected != SOAP_OK) EXPECT_NE(text.find(c.why), std::string::npos) << text;
+  }
+}
+
+// One call answered from memory under the limits given, 1 KiB a receive
+// (so that the heap is sampled often, also while a compressed body is
+// inflated); the heap it added at its peak goes to `heap`.
+template <class Proxy, class Request, class Response>
+int CallFromMemory(const std::string &reply, int (Proxy::*operation)(Request *, Response *), ULONG64 maxReply,
+                   long maxValue, size_t &heap, std::string &faultText) {
+  MemoryReply memory(reply.data(), reply.size(), 1024);
+  HeapPeak peak;
+  const int rc = memory.Call(
+      operation,
+      [&](Proxy &proxy) {
+        proxy.SetReplyLimits(maxReply, maxValue);
+        peak.Watch(&proxy);
+      },
+      [&](Proxy &proxy, Response &, int) {
+        peak.Sample();
+        faultText = FaultText(proxy);
+      });
+  heap = peak.Added();
+  return rc;
+}
+
+std::string Repeated(const std::string &piece, size_t count) {
+  std::string out;
+  out.reserve(piece.size() * count);
+  for (size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+// Memory follows the bytes that arrive: no head declares room that is
+// taken before its bytes come, a chunked gzip body is inflated as it is
+// read, and no value takes a block much past the value bound (the runtime
+// doubles the buffer it reads a value into whenever it is full).
+TEST(ReplyLimits, MemoryFollowsTheBytesThatArrive) {
+  constexpr ULONG64 kReply = 16 << 20;
+  constexpr long kValue = 1 << 20;
+  const std::string base64Over((kValue / 3 + 1000) * 4, 'A');
+  const std::string base64At(kValue / 3 * 4, 'A');
+  std::string chunkedBomb = LoopbackServer::Http(
+      200,
+      LoopbackServer::Gzip(LoopbackServer::Envelope("<CLASHRULE:listClashRulesResponse" + kClashNs + ">" +
+                                                    Repeated("<u/>", 2 << 20) + "</CLASHRULE:listClashRulesResponse>")),
+      "Content-Encoding: gzip\r\n");
+  chunkedBomb = HttpChunked(chunkedBomb);
+  // 24 MiB of XML: elements alike, and rules as a server lists them.
+  const std::string like =
+      LoopbackServer::Gzip(Rules("a").insert(Rules("a").find("<return>"), Repeated("<u/>", 6 << 20)));
+  std::string rules;
+  for (int i = 0; rules.size() < (24u << 20); ++i)
+    rules += "<return><ruleId>" + std::to_string(i * 7919 % 1000003) + "</ruleId><ruleName>碰撞规则-" +
+             std::to_string(i) + " 主体构件与次要构件的净距不小于" + std::to_string(i % 300) + "毫米，适用于" +
+             std::to_string(i % 40) +
+             "层及以上的全部楼层，" + std::to_string(i % 7) + "号机电管线与" + std::to_string(i % 11) +
+             "号结构梁的交叉处另行复核" +
+             "</ruleName><isDefaultRule>" + (i % 5 ? "false" : "true") + "</isDefaultRule></return>";
+  const std::string listed = LoopbackServer::Gzip(LoopbackServer::Envelope(
+      "<CLASHRULE:listClashRulesResponse" + kClashNs + ">" + rules + "</CLASHRULE:listClashRulesResponse>"));
+  struct MemoryCase {
+    const char *name;
+    bool device;
+    std::string reply;
+    ULONG64 maxReply;
+    long maxValue;
+    int expected;
+    size_t maxHeap;
+    const char *why;
+  } kCases[] = {
+      {"a DIME record declaring 64 MiB, one byte sent", true, DimeRecords(LastRecord("p", 64u << 20)), kReply, 64 << 20,
+       SOAP_EOF, 1 << 20, "inside a DIME record"},
+      {"8 MiB of <u/> inflated from HTTP chunks, over a reply limit of 1 MiB", false, chunkedBomb, 1 << 20,
+       kMaxValue, SOAP_LENGTH, 512 << 10, "limit"},
+      // A small compressed body may not make a call parse hundreds of MiB.
+      {"gzip inflating past 16 MiB and 32 times its size", false,
+       LoopbackServer::Http(200, like, "Content-Encoding: gzip\r\n"), 64 << 20, kValue, SOAP_LENGTH, 1 << 20,
+       "inflates"},
+      {"gzip of 24 MiB of rules", false, LoopbackServer::Http(200, listed, "Content-Encoding: gzip\r\n"), 64 << 20,
+       kValue, SOAP_OK, size_t{1} << 30, ""},
+      {"4 MiB of blanks between elements", false,
+       LoopbackServer::Http(200, Rules("a").insert(Rules("a").find("</return>") + 9, std::string(4 << 20, ' '))),
+       kReply, kValue, SOAP_LENGTH, kValue * 3 / 2, "limit"},
+      {"an attribute's value of 4 MiB", false,
+       LoopbackServer::Http(200, Rules("a").insert(Rules("a").find("<return>") + 7,
+                                                   " a='" + std::string(4 << 20, 'v') + "'")),
+       kReply, kValue, SOAP_LENGTH, kValue * 3 / 2, "limit"},
+      // A value read whole is copied out of the buffer it was read into (a
+      // text once more, into the response's string).
+      {"a text at the value bound", false, LoopbackServer::Http(200, Rules(std::string(kValue, 'x'))), kReply, kValue,
+       SOAP_OK, kValue * 7 / 2, ""},
+      {"a text one byte past the value bound", false, LoopbackServer::Http(200, Rules(std::string(kValue + 1, 'x'))),
+       kReply, kValue, SOAP_LENGTH, kValue * 3 / 2, "limit"},
+      {"base64 at the value bound", true, LoopbackServer::Http(200, Devices(base64At)), kReply, kValue, SOAP_OK,
+       kValue * 5 / 2, ""},
+      {"base64 past the value bound", true, LoopbackServer::Http(200, Devices(base64Over)), kReply, kValue,
+       SOAP_LENGTH, kValue * 3 / 2, "limit"},
+  };
+  for (const MemoryCase &c : kCases) {
+    SCOPED_TRACE(c.name);
+    size_t heap = 0;
+    std::string text;
+    const int rc =
+        c.device ? CallFromMemory(c.reply, &VXBeingExtractedDeviceWebServiceSoapBindingProxy::listDevice, c.maxReply,
+                                  c.maxValue, heap, text)
+                 : CallFromMemory(c.reply, &VXClashRuleWebServiceSoapBindingProxy::listClashRules, c.maxReply,
+                                  c.maxValue, heap, text);
+    EXPECT_EQ(rc, c.expected) << text;
+    EXPECT_NE(text.find(c.why), std::string::npos) << text;
+    EXPECT_LT(heap, c.maxHeap);
+  }
+}
+
+// The look-aside buffer's steps reach one just past the mark and what a
+// receive can add, close to the bound.
+TEST(ReplyLimits, ValueRoomStepsEndJustPastTheBound) {
+  using kv::wire::ValueRoom;
+  for (uint64_t bound : {uint64_t{2048}, uint64_t{256} << 10, uint64_t{1} << 20, uint64_t{268435456},
+                         uint64_t{268435456} + 12345, uint64_t{512} << 20}) {
+    SCOPED_TRACE(bound);
+    const uint64_t mark = ValueRoom::Mark(bound);
+    EXPECT_GT(mark, bound);
+    const uint64_t need = mark + ValueRoom::kMarkSize + ValueRoom::kAhead;
+    const uint64_t cap = ValueRoom::Cap(bound);
+    EXPECT_GE(cap, need);
+    EXPECT_LE(cap, need + need / 4096 + 1);
+    // A doubling of the first size reaches the step exactly.
+    uint64_t size = ValueRoom::FirstSize(bound);
+    EXPECT_GE(size, uint64_t{SOAP_LABLEN});
+    while (size < cap) size *= 2;
+    EXPECT_EQ(size, cap);
+    // When the runtime grows the buffer to the step, it holds half of it:
+    // the mark can stand there, a receive's worth ahead.
+    EXPECT_LT(cap / 2 + ValueRoom::kAhead, mark);
   }
 }
 
