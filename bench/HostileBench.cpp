@@ -5,12 +5,13 @@
 // largest picture package the parts bound admits beside the same pictures as
 // inline base64.
 //   kv_bench_hostile [NAME-PART]   only the cases whose name holds NAME-PART
-// Prints each case's result code, the check's reason when it refused, the
+// Prints each case's result code, the check's reason when it refused (else
+// the fault's text of a failed call), the
 // processor time, and the heap the call adds at its peak (sampled at every
 // receive and at the end of the call); the exit code is 1 when a case took
 // 1 s or more.
-#include <malloc.h>
 #include <time.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,7 @@
 
 #include "AttachmentPackage.h"
 #include "AttachmentParts.h"
+#include "HeapPeak.h"
 #include "LoopbackServer.h"
 #include "MemoryReply.h"
 #include "Namespaces.h"
@@ -112,6 +114,75 @@ std::string PicturesInline() {
                                               static_cast<int>(bytes.size()));
                                 return "<picFile>" + std::string(text.c_str()) + "</picFile>";
                               })));
+}
+
+// `head`, then `count` times `piece`, then `tail`, compressed by gzip at
+// its best compression without the whole text ever in memory.
+std::string GzipOf(const std::string &head, const std::string &piece, size_t count, const std::string &tail) {
+  z_stream zs{};
+  deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  std::string out;
+  char room[1 << 16];
+  auto feed = [&](const std::string &data, int flush) {
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    do {
+      zs.next_out = reinterpret_cast<Bytef *>(room);
+      zs.avail_out = sizeof room;
+      deflate(&zs, flush);
+      out.append(room, sizeof room - zs.avail_out);
+    } while (zs.avail_out == 0);
+  };
+  feed(head, Z_NO_FLUSH);
+  std::string block;
+  while (block.size() + piece.size() <= (1u << 20) && block.size() / piece.size() < count) block += piece;
+  const size_t perBlock = block.size() / piece.size();
+  for (size_t left = count; left > 0;) {
+    const size_t n = std::min(left, perBlock);
+    feed(n == perBlock ? block : block.substr(0, n * piece.size()), Z_NO_FLUSH);
+    left -= n;
+  }
+  feed(tail, Z_FINISH);
+  deflateEnd(&zs);
+  return out;
+}
+
+// The same body in HTTP chunks of 64 KiB.
+std::string ChunkedHttp(const std::string &body, const std::string &headers) {
+  std::string out = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n" + headers +
+                    "Transfer-Encoding: chunked\r\n\r\n";
+  char size[24];
+  for (size_t at = 0; at < body.size(); at += 1 << 16) {
+    const std::string chunk = body.substr(at, 1 << 16);
+    std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+    out += size + chunk + "\r\n";
+  }
+  return out + "0\r\n\r\n";
+}
+
+// A listPath reply whose response holds `count` times `piece` after one
+// path, gzip-compressed, with a Content-Length or in HTTP chunks.
+std::string GzipBomb(const std::string &piece, size_t count, bool chunked) {
+  const std::string envelope = PathReply("");
+  const size_t bodyAt = envelope.find("\r\n\r\n") + 4;
+  const std::string xml = envelope.substr(bodyAt);
+  const size_t split = xml.find("</ns:listPathResponse>");
+  const std::string gzip = GzipOf(xml.substr(0, split), piece, count, xml.substr(split));
+  if (chunked) return ChunkedHttp(gzip, "Content-Encoding: gzip\r\n");
+  return LoopbackServer::Http(200, gzip, "Content-Encoding: gzip\r\n");
+}
+
+// A DIME package whose picture record declares `declared` bytes of data and
+// carries `sent` of them.
+std::string DimeDeclaring(uint32_t declared, size_t sent) {
+  const std::string reply = DevicePackage(Packaging::kDime, 1, 1);
+  // The last record (id "0", one byte of data) is replaced.
+  const std::string last = kv::test::package_detail::DimeRecord(0x02, "0", "application/octet-stream", "x");
+  std::string record =
+      kv::test::package_detail::DimeRecord(0x02, "0", "application/octet-stream", std::string(sent, 'p'));
+  for (int k = 0; k < 4; ++k) record[8 + k] = static_cast<char>(declared >> (24 - 8 * k));
+  const size_t bodyAt = reply.find("\r\n\r\n") + 4;
+  return LoopbackServer::Http(200, reply.substr(bodyAt, reply.rfind(last) - bodyAt) + record, "", "application/dime");
 }
 
 enum class Operation { kListPath, kListDevice, kPictures };
@@ -301,44 +372,44 @@ const Case kCases[] = {
                                "0", std::vector<size_t>(kRoom / 24, 0), true);
      },
      Operation::kListDevice},
+    // Gzip bombs at the proxy's default limits (512 MiB reply, 256 MiB value), each
+    // within the runtime's guard on the ratio of compression: the reply is
+    // inflated as it is read, in HTTP chunks as with a Content-Length.
+    {"gzip, 600 MiB of <u/>, Content-Length",
+     [] { return GzipBomb("<u/>", (600u << 20) / 4, false); }, Operation::kListPath},
+    {"gzip, 600 MiB of <u/>, HTTP chunks",
+     [] { return GzipBomb("<u/>", (600u << 20) / 4, true); }, Operation::kListPath},
+    {"gzip, 480 MiB of blanks between elements, Content-Length",
+     [] { return GzipBomb(" ", 480u << 20, false); }, Operation::kListPath},
+    {"gzip, 480 MiB of blanks between elements, HTTP chunks",
+     [] { return GzipBomb(" ", 480u << 20, true); }, Operation::kListPath},
+    // A head that declares the value bound, and the bytes that came.
+    {"DIME record declaring 256 MiB, 1 byte sent",
+     [] { return DimeDeclaring(256u << 20, 1); }, Operation::kListDevice},
     // Not hostile: the largest picture package the parts bound admits, and
     // the same pictures as inline base64.
     {"getListDevicePicFile, 9,999 pictures in MTOM parts", PicturesInParts, Operation::kPictures},
     {"getListDevicePicFile, the same pictures inline", PicturesInline, Operation::kPictures},
 };
 
-// The heap in use, and the most seen since ResetPeak.
-size_t HeapInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
-size_t peakHeap = 0;
-size_t (*memoryReceive)(struct soap *, char *, size_t) = nullptr;
-
-size_t SampledReceive(struct soap *engine, char *buf, size_t size) {
-  peakHeap = std::max(peakHeap, HeapInUse());
-  return memoryReceive(engine, buf, size);
-}
-
 // One call of `operation` answered by `reply`; the check's reason when it
-// refused goes to `refusal`, the heap the call added at its peak to `heap`.
+// refused (else the fault's text of a failed call) goes to `refusal`, the
+// heap the call added at its peak to `heap`.
 template <class Proxy, class Request, class Response>
 int Read(const std::string &reply, int (Proxy::*operation)(Request *, Response *), std::string &refusal,
          size_t &heap) {
   kv::test::MemoryReply memory(reply.data(), reply.size());
-  size_t before = 0;
+  kv::test::HeapPeak peak;
   const int rc = memory.Call(
-      operation,
-      [&](Proxy &proxy) {
-        memoryReceive = proxy.frecv;
-        proxy.frecv = SampledReceive;
-        before = peakHeap = HeapInUse();
-      },
+      operation, [&](Proxy &proxy) { peak.Watch(&proxy); },
       [&](Proxy &proxy, Response &, int result) {
-        peakHeap = std::max(peakHeap, HeapInUse());
-        if (result == SOAP_SYNTAX_ERROR && proxy.soap_fault_detail()) refusal = proxy.soap_fault_detail();
+        peak.Sample();
+        if (result == SOAP_SYNTAX_ERROR && proxy.soap_fault_detail())
+          refusal = proxy.soap_fault_detail();
+        else if (result != SOAP_OK && proxy.soap_fault_string())
+          refusal = proxy.soap_fault_string();
       });
-  heap = peakHeap - before;
+  heap = peak.Added();
   return rc;
 }
 
