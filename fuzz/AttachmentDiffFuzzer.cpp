@@ -2,10 +2,9 @@
 // with small bounds and then, when the proxy read them, by a plain engine
 // (the runtime alone, tests/support/RuntimeAlone.h).
 // - Every reply the proxy reads holds no more parts than the parts bound,
-//   no DIME record longer than the value bound, and no other value longer
-//   than the value bound and one receive buffer (binary data and MIME parts
-//   are measured as they arrive; the runtime bounds a text in characters,
-//   the proxy its bytes as they arrive).
+//   no DIME record or MIME part longer than the value bound, and no other
+//   value longer than the value bound and one receive buffer (the runtime
+//   bounds a text in characters, the proxy its bytes as they arrive).
 // - The runtime alone has no bounds on DIME records: scripts/fuzz.sh sets
 //   the fuzzer's allocation limit just above the reply bound, so that an
 //   allocation past the bounds while it reads a reply the proxy read is a
@@ -106,7 +105,7 @@ void CheckBounds(const struct soap *engine, const Response &response) {
   const size_t slack = SOAP_BUFLEN;
   size_t parts = 0;
   for (const struct soap_multipart *part = engine->mime.list; part; part = part->next, ++parts)
-    if (part->size > kMaxValue + slack) Fail("a MIME part over the value bound", part->size, kMaxValue);
+    if (part->size > static_cast<size_t>(kMaxValue)) Fail("a MIME part over the value bound", part->size, kMaxValue);
   for (const struct soap_multipart *part = engine->dime.list; part; part = part->next, ++parts)
     if (part->size > static_cast<size_t>(kMaxValue)) Fail("a DIME record over the value bound", part->size, kMaxValue);
   if (!engine->mime.list && engine->dime.list) ++parts;  // the envelope record
