@@ -566,6 +566,67 @@ TEST(ReplyText, TextBesideChildElementsIsRefused) {
   }
 }
 
+// The runtime ends base64 data at a character that is no base64 and loses
+// its error: it takes the data's end tag for its parent's and reads the
+// rest of the reply out of step, with success. Such a reply is refused;
+// base64 in lines or with blanks, as servers send it, reads whole.
+TEST(ReplyText, BinaryDataReadsInStepOrIsRefused) {
+  const auto path = [](const std::string &data) {
+    return "<return><pathName>p</pathName><pathdata>" + data + "</pathdata><pathId>after</pathId></return>";
+  };
+  const struct {
+    const char *name;
+    std::string data;
+    std::string expected;
+  } kRead[] = {
+      {"lines", "QUJD\r\nREVG\nR0g=\r\n", "ABCDEFGH"},
+      {"blanks and tabs", " QU JD\tREVG ", "ABCDEF"},
+      {"character references", "QUJ&#x44;&#0000000082;EVG", "ABCDEF"},
+      {"nothing", "", ""},
+  };
+  for (const auto &c : kRead) {
+    SCOPED_TRACE(c.name);
+    Result r = ListPaths(LoopbackServer::Http(200, Around("", path(c.data))));
+    ASSERT_EQ(r.rc, SOAP_OK) << r.fault << ": " << r.detail;
+    EXPECT_EQ(r.paths, 2u);
+    EXPECT_EQ(r.pathdata, c.expected);
+    EXPECT_EQ(r.pathId, "after");
+  }
+  const char kReadInPart[] =
+      "The reply holds a value that cannot be read whole, such as base64 data with a character that is no base64";
+  const struct {
+    const char *name;
+    std::string body;
+  } kRefused[] = {
+      {"'%'", Around("", path("AA%"))},
+      {"'-' between base64", Around("", path("QU-JD"))},
+      {"a character from 0x80 on", Around("", path("QUJD\xC3\xA9"))},
+      {"'<' as a reference", Around("", path("QU&lt;JD"))},
+      {"the last field of the last path", kEnv + kResponse +
+                                              "<return><pathName>p</pathName><pathdata>A.</pathdata></return>"
+                                              "</ns:listPathResponse>" +
+                                              kEnd},
+  };
+  for (const auto &c : kRefused) {
+    SCOPED_TRACE(c.name);
+    Result r = ListPaths(LoopbackServer::Http(200, c.body));
+    EXPECT_EQ(r.rc, SOAP_SYNTAX_ERROR);
+    EXPECT_EQ(r.fault, "Broken reply");
+    EXPECT_EQ(r.detail, kReadInPart);
+    EXPECT_EQ(r.pathName, "");
+  }
+  // Where the names would not show it, the end of the envelope does: the
+  // runtime's must be the root's end the check saw, here in a later receive
+  // than the end of the body the runtime takes for it.
+  const std::string late = kEnv + kResponse + path("AA%") + "</ns:listPathResponse></SOAP-ENV:Body>" +
+                           std::string(100000, ' ') + "</SOAP-ENV:Envelope>";
+  Result r = ListPaths(LoopbackServer::Http(200, late),
+                       [](VXPathWebServiceSoapBindingProxy &proxy) { proxy.feltendin = nullptr; });
+  EXPECT_EQ(r.rc, SOAP_SYNTAX_ERROR);
+  EXPECT_EQ(r.fault, "Broken reply");
+  EXPECT_EQ(r.detail, kReadInPart);
+}
+
 // The forms the runtime reads otherwise than the check used to, in whole
 // replies: each once hid the rest of the reply from the check.
 TEST(ReplyText, MarkupReadOtherwiseHidesNothing) {
