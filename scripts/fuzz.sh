@@ -33,6 +33,10 @@ for seeds in fuzz/corpus/*/; do
       -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$work" "$seeds" \
       >"$build/fuzz-$target.log" 2>&1; then
     echo "fuzz $target failed; see $build/fuzz-$target.log and $artifacts"
+    # The finding's own lines, which the log's tail may cut off: the XML
+    # differential target's report, and the lines around each error (a
+    # differential target's report stands right before libFuzzer's).
+    grep -E -B2 -A2 "xmldiff finding|ERROR: " "$build/fuzz-$target.log" | head -60 || true
     tail -30 "$build/fuzz-$target.log"
     status=1
   fi
