@@ -342,21 +342,42 @@ bool Nil(const xmlNode *element) {
   return nil && (xmlStrEqual(nil.get(), BAD_CAST "true") || xmlStrEqual(nil.get(), BAD_CAST "1"));
 }
 
-// The path's pathdata element when it holds its data as text: no element
-// inside (an xop:Include), no href (an attachment), not nil.
+// Whether the pathdata element `data` names an attachment (href) or is nil.
+bool DataElsewhere(const xmlNode *data) {
+  for (const xmlAttr *a = data->properties; a; a = a->next)
+    if (xmlStrEqual(a->name, BAD_CAST "href")) return true;
+  return Nil(data);
+}
+
+// The path's pathdata element (the first, which the runtime reads) when it
+// holds its data as text: no element inside (an xop:Include), no href, not
+// nil.
 const xmlNode *InlineData(const xmlNode *path) {
   const auto named = kv::fuzz::ChildrenNamed(path, kData);
-  if (named.empty() || kv::fuzz::FirstChildElement(named.front()) || Nil(named.front())) return nullptr;
-  for (const xmlAttr *a = named.front()->properties; a; a = a->next)
-    if (xmlStrEqual(a->name, BAD_CAST "href")) return nullptr;
+  if (named.empty() || kv::fuzz::FirstChildElement(named.front()) || DataElsewhere(named.front())) return nullptr;
   return named.front();
 }
 
-// Whether a path's pathdata holds text that is no base64: the runtime reads
-// such data otherwise than XML Schema says, or not at all.
+// Whether a pathdata element of a path holds text that is no base64, or an
+// element other than one Include (of XOP): the runtime reads such data
+// otherwise than XML Schema says, or not at all, and counts an empty
+// element inside it as open, losing the fields after it.
 bool DataNotBase64(const XmlReading &xml) {
-  for (const xmlNode *path : kv::fuzz::ChildrenNamed(BodyElement(xml), "return"))
-    if (const xmlNode *data = InlineData(path); data && !Base64(kv::fuzz::TextOf(data))) return true;
+  for (const xmlNode *path : kv::fuzz::ChildrenNamed(BodyElement(xml), "return")) {
+    for (const xmlNode *data : kv::fuzz::ChildrenNamed(path, kData)) {
+      if (DataElsewhere(data)) continue;
+      const xmlNode *inside = kv::fuzz::FirstChildElement(data);
+      if (!inside) {
+        if (!Base64(kv::fuzz::TextOf(data))) return true;
+        continue;
+      }
+      if (!xmlStrEqual(inside->name, BAD_CAST "Include") || inside->next) return true;
+      for (const xmlNode *n = data->children; n; n = n->next)
+        if (n != inside && (n->type != XML_TEXT_NODE ||
+                            kv::fuzz::TextOf(n).find_first_not_of(" \t\r\n") != std::string::npos))
+          return true;
+    }
+  }
   return false;
 }
 
