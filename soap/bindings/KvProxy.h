@@ -126,8 +126,9 @@ class KvProxyBase : public soap {
   // and compares their names only in its strict mode. When it stops reading
   // a value inside its text (base64 data with a character that is no
   // base64: the runtime's error is lost when it looks for an xop:Include
-  // after it), it takes the value's end tag for its parent's and reads the
-  // rest of the reply out of step, with success. Such a reading is refused.
+  // after it), or counts an empty element inside base64 data as open, it
+  // takes an end tag for another element's and reads the rest of the reply
+  // out of step, with success. Such a reading is refused.
   static int EndTagRead(struct soap *engine, const char *name, const char *expected);
   // Take the reply's attachment references from the engine before it reads
   // the first part after the root, and bind them at the end of the reply
