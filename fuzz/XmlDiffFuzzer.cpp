@@ -15,7 +15,8 @@
 //    text is base64 holds the bytes it stands for, the proxy reads as many
 //    paths, and the attachments of a response arrive unchanged. A text
 //    element with elements inside is not compared: the runtime hands on its
-//    inner markup as it stands.
+//    inner markup as it stands, as it does with an Exception after text in
+//    the fault's detail.
 // 3. A reply that libxml2 finds well-formed (its namespaces too, and no
 //    document type), whose body holds an element, with no mixed content
 //    inside the envelope and no pathdata that is no base64, and that the
@@ -404,8 +405,14 @@ std::optional<Difference> MessageDiffers(const Reading &reading, const XmlReadin
   const xmlNode *detail = envelope->ns && xmlStrEqual(envelope->ns->href, BAD_CAST kSoap11)
                               ? (named.empty() ? nullptr : named.front())
                               : kv::fuzz::ChildInNamespace(fault, "Detail", envelope);
-  const auto messages =
-      kv::fuzz::ChildrenNamed(kv::fuzz::ChildInNamespace(detail, "Exception", kv::wire::kPathwalkAreaUri), "message");
+  const xmlNode *exception = kv::fuzz::ChildInNamespace(detail, "Exception", kv::wire::kPathwalkAreaUri);
+  // After text in the detail the runtime keeps the rest of it, the
+  // exception too, as XML text (the fault's detail) instead of reading it.
+  for (const xmlNode *n = detail ? detail->children : nullptr; n && n != exception; n = n->next)
+    if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) &&
+        kv::fuzz::TextOf(n).find_first_not_of(" \t\r\n") != std::string::npos)
+      return std::nullopt;
+  const auto messages = kv::fuzz::ChildrenNamed(exception, "message");
   if (messages.empty() || kv::fuzz::FirstChildElement(messages.front()) || Nil(messages.front())) return std::nullopt;
   const std::string text = kv::fuzz::TextOf(messages.front());
   if (reading.message == text) return std::nullopt;
