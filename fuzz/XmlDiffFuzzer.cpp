@@ -11,16 +11,19 @@
 //    allows none).
 // 2. Each text the proxy yields (a path's pathName, deviceId and pathId, the
 //    fault string, the message of the fault detail's Exception) is libxml2's
-//    text of the element the runtime takes it from, it reads as many paths,
-//    and the attachments of a response arrive unchanged. A text element
-//    with elements inside is not compared: the runtime hands on its inner
-//    markup as it stands.
+//    text of the element the runtime takes it from, a path's pathdata whose
+//    text is base64 holds the bytes it stands for, the proxy reads as many
+//    paths, and the attachments of a response arrive unchanged. A text
+//    element with elements inside is not compared: the runtime hands on its
+//    inner markup as it stands, as it does with an Exception after text in
+//    the fault's detail.
 // 3. A reply that libxml2 finds well-formed (its namespaces too, and no
-//    document type), whose body holds an element and no mixed content, and
-//    that the runtime alone (RuntimeAlone.h) reads as libxml2 does (the same
-//    texts, paths and attachments) the proxy reads too, unless a bound
-//    named in the README refuses it: a stricter check must not cost a good
-//    reply.
+//    document type), whose body holds an element, with no mixed content
+//    inside the envelope and no pathdata that is no base64, and that the
+//    runtime alone (RuntimeAlone.h) reads as libxml2 does (the same texts,
+//    data, paths and attachments) the proxy reads too, unless a refusal
+//    named in the README refuses it (a bound, or an encoding the runtime
+//    does not read): a stricter check must not cost a good reply.
 // The proxy hands on invalid UTF-8 in a UTF-8 envelope as U+FFFD; libxml2
 // reads such an envelope as ICU repairs it (LibxmlReading.h).
 // KV_XMLDIFF_IGNORE passes over the kinds of finding it names (a comma-
@@ -59,8 +62,10 @@ constexpr char kSoap11[] = "http://schemas.xmlsoap.org/soap/envelope/";
 constexpr char kTrailing[] = "\r\n\0\xFF <x a='&#0;'> &nbsp; </y> <";
 constexpr size_t kReadSizes[] = {0, 1, 7, 61};
 
-// The text fields of one path, in the order they are compared.
+// The text fields of one path, in the order they are compared, and its
+// binary field.
 constexpr const char *kFields[] = {"pathName", "deviceId", "pathId"};
+constexpr char kData[] = "pathdata";
 using Texts = std::vector<std::optional<std::string>>;
 
 // What one reading of the reply yields.
@@ -71,6 +76,7 @@ struct Reading {
   std::string detail;                       // the fault detail
   std::optional<std::string> message;       // the message of the detail's Exception
   std::vector<std::optional<Texts>> paths;  // none for a path read as nil
+  std::vector<std::optional<std::string>> data;  // each path's pathdata bytes
   std::vector<std::optional<std::string>> attachments;
 };
 
@@ -79,11 +85,13 @@ bool Read(int result) {
          result == SOAP_MUSTUNDERSTAND || result == SOAP_VERSIONMISMATCH;
 }
 
-// The refusals of the bounds the README names: attributes, attribute names,
-// the reply's and a value's size, attachment parts.
-bool RefusedByBound(const Reading &proxy) {
+// The refusals the README names beside the bounds: attributes, attribute
+// names, the reply's and a value's size, attachment parts, and an encoding
+// the runtime does not read.
+bool RefusedByName(const Reading &proxy) {
   static const char *const kBounds[] = {"more than 64 attributes", "more than 256 different attribute names",
-                                        "exceeds the limit of", "attachment parts"};
+                                        "exceeds the limit of", "attachment parts",
+                                        "an encoding other than UTF-8, US-ASCII or ISO-8859-1"};
   for (const char *bound : kBounds)
     if (proxy.fault.find(bound) != std::string::npos || proxy.detail.find(bound) != std::string::npos) return true;
   return false;
@@ -130,10 +138,12 @@ std::string Described(const Reading &reading) {
   std::string out = "result " + std::to_string(reading.result);
   if (reading.hasFault) out += ", fault \"" + Escaped(reading.fault) + "\", detail \"" + Escaped(reading.detail) + "\"";
   out += ", " + std::to_string(reading.paths.size()) + " paths";
-  for (const std::optional<Texts> &path : reading.paths) {
+  for (size_t i = 0; i < reading.paths.size(); ++i) {
+    const std::optional<Texts> &path = reading.paths[i];
     out += path ? " {" : " {nil";
     for (size_t f = 0; path && f < std::size(kFields); ++f)
       if ((*path)[f]) out += std::string(f ? ", " : "") + kFields[f] + " " + Shown((*path)[f]);
+    if (path && reading.data[i]) out += std::string(", ") + kData + " " + Shown(reading.data[i]);
     out += "}";
   }
   return out;
@@ -171,12 +181,18 @@ Reading ReadingOf(struct soap *engine, const Response &response, int result, siz
   for (const WALKPATH__path *path : response.return_) {
     if (!path) {
       reading.paths.emplace_back();
+      reading.data.emplace_back();
       continue;
     }
     Texts texts;
     for (const std::string *field : {path->pathName, path->deviceId, path->pathId})
       texts.push_back(field ? std::optional<std::string>(*field) : std::nullopt);
     reading.paths.emplace_back(std::move(texts));
+    const xsd__base64Binary *data = path->pathdata;
+    reading.data.push_back(data ? std::optional<std::string>(std::string(
+                                      data->__ptr ? reinterpret_cast<const char *>(data->__ptr) : "",
+                                      data->__ptr ? static_cast<size_t>(data->__size) : 0))
+                                : std::nullopt);
   }
   reading.attachments = AttachmentsOf(engine, attachments);
   return reading;
@@ -249,9 +265,9 @@ const xmlNode *BodyElement(const XmlReading &xml) {
   return kv::fuzz::FirstChildElement(kv::fuzz::ChildInNamespace(root, "Body", root));
 }
 
-// Whether an element under `node` holds both elements and text other than
-// blanks: a server sends no such mixed content, and the runtime reads no
-// further element of the parent after such text.
+// Whether `node` or an element under it holds both elements and text other
+// than blanks: a server sends no such mixed content, and the runtime reads
+// no further element of the parent after such text.
 bool MixedContent(const xmlNode *node) {
   bool elements = false, text = false;
   for (const xmlNode *n = node ? node->children : nullptr; n; n = n->next) {
@@ -266,10 +282,47 @@ bool MixedContent(const xmlNode *node) {
   return elements && text;
 }
 
-// Whether the envelope's body holds mixed content.
-bool MixedBody(const XmlReading &xml) {
+// Whether an element inside the envelope (its Header, its Body, what they
+// hold) holds mixed content. The envelope itself may: the runtime reads
+// nothing of it after the Body, and fails on text before.
+bool MixedInside(const XmlReading &xml) {
   const xmlNode *root = xmlDocGetRootElement(xml.doc.get());
-  return MixedContent(kv::fuzz::ChildInNamespace(root, "Body", root));
+  for (const xmlNode *n = root ? root->children : nullptr; n; n = n->next)
+    if (n->type == XML_ELEMENT_NODE && MixedContent(n)) return true;
+  return false;
+}
+
+// The bytes of base64Binary text as XML Schema writes it (blanks anywhere,
+// whole groups of four, '=' only as the last group's padding; the bits a
+// padded group leaves over are not checked); none for other text.
+std::optional<std::string> Base64(const std::string &text) {
+  static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string digits;
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') digits += c;
+  if (digits.size() % 4) return std::nullopt;
+  const size_t padding = digits.size() >= 2 && digits.compare(digits.size() - 2, 2, "==") == 0 ? 2
+                         : !digits.empty() && digits.back() == '='                              ? 1
+                                                                                                : 0;
+  std::string out;
+  unsigned long bits = 0;
+  for (size_t i = 0; i < digits.size() - padding; ++i) {
+    const size_t value = kAlphabet.find(digits[i]);
+    if (value == std::string::npos) return std::nullopt;
+    bits = (bits << 6) | value;
+    if (i % 4 == 3) {
+      out += static_cast<char>(bits >> 16);
+      out += static_cast<char>(bits >> 8);
+      out += static_cast<char>(bits);
+      bits = 0;
+    }
+  }
+  if (padding == 2) out += static_cast<char>(bits >> 4);
+  if (padding == 1) {
+    out += static_cast<char>(bits >> 10);
+    out += static_cast<char>(bits >> 2);
+  }
+  return out;
 }
 
 // Whether a text (CDATA too) or an attribute value under `node` holds "/>".
@@ -284,24 +337,59 @@ bool SlashGreater(const xmlNode *node) {
   return false;
 }
 
-// What a lost path or text follows, as far as it shows (to name a kind of
-// difference): base64 data with a character that is no base64, "/>" in a
-// text or an attribute value, or mixed content.
-std::string LossCause(const XmlReading &xml) {
-  for (const xmlNode *path : kv::fuzz::ChildrenNamed(BodyElement(xml), "return"))
-    for (const xmlNode *data : kv::fuzz::ChildrenNamed(path, "pathdata"))
-      if (kv::fuzz::TextOf(data).find_first_not_of(
-              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n") != std::string::npos)
-        return ":after data that is no base64";
-  const xmlNode *root = xmlDocGetRootElement(xml.doc.get());
-  if (SlashGreater(kv::fuzz::ChildInNamespace(root, "Body", root))) return ":after '/>' in a text or value";
-  return MixedBody(xml) ? ":after text between elements" : "";
-}
-
 // Whether `element` is nil (xsi:nil="true" or "1").
 bool Nil(const xmlNode *element) {
   const auto nil = kv::fuzz::AttributeOf(element, "nil", "http://www.w3.org/2001/XMLSchema-instance");
   return nil && (xmlStrEqual(nil.get(), BAD_CAST "true") || xmlStrEqual(nil.get(), BAD_CAST "1"));
+}
+
+// Whether the pathdata element `data` names an attachment (href) or is nil.
+bool DataElsewhere(const xmlNode *data) {
+  for (const xmlAttr *a = data->properties; a; a = a->next)
+    if (xmlStrEqual(a->name, BAD_CAST "href")) return true;
+  return Nil(data);
+}
+
+// The path's pathdata element (the first, which the runtime reads) when it
+// holds its data as text: no element inside (an xop:Include), no href, not
+// nil.
+const xmlNode *InlineData(const xmlNode *path) {
+  const auto named = kv::fuzz::ChildrenNamed(path, kData);
+  if (named.empty() || kv::fuzz::FirstChildElement(named.front()) || DataElsewhere(named.front())) return nullptr;
+  return named.front();
+}
+
+// Whether a pathdata element of a path holds text that is no base64, or an
+// element other than one Include (of XOP): the runtime reads such data
+// otherwise than XML Schema says, or not at all, and counts an empty
+// element inside it as open, losing the fields after it.
+bool DataNotBase64(const XmlReading &xml) {
+  for (const xmlNode *path : kv::fuzz::ChildrenNamed(BodyElement(xml), "return")) {
+    for (const xmlNode *data : kv::fuzz::ChildrenNamed(path, kData)) {
+      if (DataElsewhere(data)) continue;
+      const xmlNode *inside = kv::fuzz::FirstChildElement(data);
+      if (!inside) {
+        if (!Base64(kv::fuzz::TextOf(data))) return true;
+        continue;
+      }
+      if (!xmlStrEqual(inside->name, BAD_CAST "Include") || inside->next) return true;
+      for (const xmlNode *n = data->children; n; n = n->next)
+        if (n != inside && (n->type != XML_TEXT_NODE ||
+                            kv::fuzz::TextOf(n).find_first_not_of(" \t\r\n") != std::string::npos))
+          return true;
+    }
+  }
+  return false;
+}
+
+// What a lost path or text follows, as far as it shows (to name a kind of
+// difference): base64 data with a character that is no base64, "/>" in a
+// text or an attribute value, or mixed content.
+std::string LossCause(const XmlReading &xml) {
+  if (DataNotBase64(xml)) return ":after data that is no base64";
+  const xmlNode *root = xmlDocGetRootElement(xml.doc.get());
+  if (SlashGreater(kv::fuzz::ChildInNamespace(root, "Body", root))) return ":after '/>' in a text or value";
+  return MixedInside(xml) ? ":after text between elements" : "";
 }
 
 struct Difference {
@@ -317,8 +405,14 @@ std::optional<Difference> MessageDiffers(const Reading &reading, const XmlReadin
   const xmlNode *detail = envelope->ns && xmlStrEqual(envelope->ns->href, BAD_CAST kSoap11)
                               ? (named.empty() ? nullptr : named.front())
                               : kv::fuzz::ChildInNamespace(fault, "Detail", envelope);
-  const auto messages =
-      kv::fuzz::ChildrenNamed(kv::fuzz::ChildInNamespace(detail, "Exception", kv::wire::kPathwalkAreaUri), "message");
+  const xmlNode *exception = kv::fuzz::ChildInNamespace(detail, "Exception", kv::wire::kPathwalkAreaUri);
+  // After text in the detail the runtime keeps the rest of it, the
+  // exception too, as XML text (the fault's detail) instead of reading it.
+  for (const xmlNode *n = detail ? detail->children : nullptr; n && n != exception; n = n->next)
+    if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) &&
+        kv::fuzz::TextOf(n).find_first_not_of(" \t\r\n") != std::string::npos)
+      return std::nullopt;
+  const auto messages = kv::fuzz::ChildrenNamed(exception, "message");
   if (messages.empty() || kv::fuzz::FirstChildElement(messages.front()) || Nil(messages.front())) return std::nullopt;
   const std::string text = kv::fuzz::TextOf(messages.front());
   if (reading.message == text) return std::nullopt;
@@ -371,6 +465,12 @@ std::optional<Difference> Differs(const Reading &reading, const XmlReading &xml)
             std::string("value:") + kFields[f] + (text && Unbroken(*value) == *text ? ":line ends" : ""),
             "path " + std::to_string(i) + " " + kFields[f] + " " + Shown(value) + ", libxml2's " + Shown(text)};
     }
+    const xmlNode *data = InlineData(paths[i]);
+    const std::optional<std::string> bytes = data ? Base64(kv::fuzz::TextOf(data)) : std::nullopt;
+    if (bytes && reading.data[i] != bytes)
+      return Difference{std::string("value:") + kData + (reading.data[i] ? "" : ":lost" + LossCause(xml)),
+                        "path " + std::to_string(i) + " " + kData + " " + Shown(reading.data[i]) +
+                            ", libxml2's text as base64 " + Shown(bytes)};
   }
   for (size_t i = 0; i < reading.attachments.size(); ++i)
     if (reading.attachments[i] != kv::fuzz::kAttachmentBytes)
@@ -415,10 +515,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
   }
   // A good reply that the runtime alone reads as libxml2 does. A body
-  // without an element or with mixed content is none: the proxy fails it
-  // (SOAP_NO_TAG), the runtime alone may read nothing from it with success.
-  if (xml.wellFormed && xml.namespacesWellFormed && !xml.typeDeclared && !RefusedByBound(proxy) && BodyElement(xml) &&
-      !MixedBody(xml)) {
+  // without an element is none: the proxy fails it (SOAP_NO_TAG). Nor is
+  // one with mixed content inside the envelope or with binary data that is
+  // no base64: the runtime alone may read them in part with success.
+  if (xml.wellFormed && xml.namespacesWellFormed && !xml.typeDeclared && !RefusedByName(proxy) && BodyElement(xml) &&
+      !MixedInside(xml) && !DataNotBase64(xml)) {
     const Reading alone = ReadByRuntimeAlone(input.reply.bytes, input.readSize, input.reply.attachments);
     if (Read(alone.result) && !Differs(alone, xml))
       Finding("refused:" + (proxy.detail.empty() ? proxy.fault : proxy.detail), input,

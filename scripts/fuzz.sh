@@ -26,18 +26,17 @@ for seeds in fuzz/corpus/*/; do
   # more than 2 MB is past its bounds, a finding.
   if [ "$target" = attachmentdiff ]; then options=(-malloc_limit_mb=2); fi
   # The XML differential target reads a reply in milliseconds: one that takes
-  # seconds is a finding. It passes over the kinds of finding still open
-  # (fuzz/known-findings/xmldiff.kinds, one a line).
-  environment=()
-  if [ "$target" = xmldiff ]; then
-    timeout=3
-    environment=("KV_XMLDIFF_IGNORE=$({ grep -v '^#' fuzz/known-findings/xmldiff.kinds || true; } | paste -sd, -)")
-  fi
+  # seconds is a finding.
+  if [ "$target" = xmldiff ]; then timeout=3; fi
   echo "== fuzz $target for ${seconds}s"
-  if ! env "${environment[@]}" "$build/fuzz/kv_fuzz_$target" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 "${options[@]}" \
+  if ! "$build/fuzz/kv_fuzz_$target" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 "${options[@]}" \
       -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$work" "$seeds" \
       >"$build/fuzz-$target.log" 2>&1; then
     echo "fuzz $target failed; see $build/fuzz-$target.log and $artifacts"
+    # The finding's own lines, which the log's tail may cut off: the XML
+    # differential target's report, and the lines around each error (a
+    # differential target's report stands right before libFuzzer's).
+    grep -E -B2 -A2 "xmldiff finding|ERROR: " "$build/fuzz-$target.log" | head -60 || true
     tail -30 "$build/fuzz-$target.log"
     status=1
   fi

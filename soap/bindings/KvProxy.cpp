@@ -27,6 +27,10 @@
 namespace kv::wire {
 namespace {
 
+// The runtime read the reply out of step with its markup (EndTagRead).
+const char kReadInPart[] =
+    "The reply holds a value that cannot be read whole, such as base64 data with a character that is no base64";
+
 // Engines given back are kept mapped, up to a bound, and handed out again:
 // a new engine then costs neither a mapping nor page faults, and munmap
 // (which interrupts every thread of the process) happens only beyond the
@@ -158,6 +162,7 @@ void KvProxyBase::InitEngine(soap_mode imode, soap_mode omode) {
   fdimewrite = &WriteDimeChunk;
   fdimewriteclose = &CloseDimeRecord;
   fpreparefinalrecv = &ResolveReferences;
+  feltendin = &EndTagRead;
   frame_.Attach(this);
   send_ = fsend;
   fsend = &SendNow;
@@ -366,6 +371,7 @@ int KvProxyBase::BeginReply() {
   // links, so an element nobody asked for is skipped, never read by its name.
   imode |= SOAP_XML_TREE;
   textFilter_.Start(false);
+  outOfStep_ = false;
   charset_ = ContentCharset();
   parts_.Start(MaxRecordData());
   chunks_.Reset();
@@ -475,6 +481,20 @@ int KvProxyBase::FilterText(struct soap *engine, char *buf, size_t *len, size_t 
   return proxy->textFilter_.Filter(buf, len, maxlen);
 }
 
+// The local names are compared, as the runtime matches a start tag's; an
+// end tag read while skipping an element (no name expected) ends what the
+// runtime skipped.
+int KvProxyBase::EndTagRead(struct soap *engine, const char *name, const char *expected) {
+  if (!expected) return SOAP_OK;
+  const char *local = std::strchr(expected, ':');
+  local = local ? local + 1 : expected;
+  if (!*local) return SOAP_OK;  // any element of a namespace
+  const char *read = std::strchr(name, ':');
+  if (std::strcmp(read ? read + 1 : name, local) == 0) return SOAP_OK;
+  static_cast<KvProxyBase *>(engine)->outOfStep_ = true;
+  return SOAP_SYNTAX_ERROR;
+}
+
 // A refused text is the reply's error, whatever the parser made of the
 // input that stopped there.
 int KvProxyBase::ReplyDone(int result) {
@@ -493,6 +513,7 @@ int KvProxyBase::ReplyDone(int result) {
   const char *why = textFilter_.NoEnvelope() ? nullptr : textFilter_.Refusal();
   if (!why) why = charset_.Refusal();
   if (!why) why = parts_.Refusal();
+  if (!why && outOfStep_) why = kReadInPart;
   parts_.Stop();
   if (why) {
     soap_set_receiver_error(this, "Broken reply", why, SOAP_SYNTAX_ERROR);
@@ -560,7 +581,15 @@ int KvProxyBase::EndReply() {
     return error = SOAP_TAG_MISMATCH;
   }
   // Whether or not the ends read cleanly, closing returns the engine's error.
-  if (soap_body_end_in(this) || soap_envelope_end_in(this) || soap_end_recv(this)) return Abandon();
+  if (soap_body_end_in(this) || soap_envelope_end_in(this)) return Abandon();
+  // The runtime's end of the envelope is the root's end the text check saw:
+  // then the check has seen the whole envelope.
+  if (!textFilter_.RootEnded()) {
+    outOfStep_ = true;
+    error = SOAP_SYNTAX_ERROR;
+    return Abandon();
+  }
+  if (soap_end_recv(this)) return Abandon();
   frame_.Finish(this);
   return soap_closesock(this);
 }

@@ -122,6 +122,14 @@ class KvProxyBase : public soap {
   static int CloseNow(struct soap *engine, SOAP_SOCKET socket);
   int ReplyDone(int result);
   static int FilterText(struct soap *engine, char *buf, size_t *len, size_t maxlen);
+  // The runtime takes the next end tag for the end of the element it reads
+  // and compares their names only in its strict mode. When it stops reading
+  // a value inside its text (base64 data with a character that is no
+  // base64: the runtime's error is lost when it looks for an xop:Include
+  // after it), or counts an empty element inside base64 data as open, it
+  // takes an end tag for another element's and reads the rest of the reply
+  // out of step, with success. Such a reading is refused.
+  static int EndTagRead(struct soap *engine, const char *name, const char *expected);
   // Take the reply's attachment references from the engine before it reads
   // the first part after the root, and bind them at the end of the reply
   // (see AttachmentReferences.h); the parts are read as without them.
@@ -197,6 +205,9 @@ class KvProxyBase : public soap {
   Connection connection_ = Connection::kNotTried;
   char limitText_[96] = {};
   ReplyTextFilter textFilter_;
+  // The runtime read an end tag out of step with the text (EndTagRead), or
+  // the end of the envelope where the text check saw no end of the root.
+  bool outOfStep_ = false;
   // The charset of the Content-Type that labels the reply's XML text.
   ContentCharset charset_;
   AttachmentParts parts_;

@@ -143,14 +143,20 @@ inline const char *PlainName(const char *p, const char *end) {
   return p;
 }
 
-// Whether `name` (of an element) is a fault's detail, whose content the
-// runtime keeps as XML text.
 // Whether `name` (of the root element) may name an envelope.
 bool IsEnvelope(const char *name, size_t size) {
   if (size < 8 || (size > 8 && name[size - 9] != ':')) return false;
   return std::memcmp(name + size - 8, "Envelope", 8) == 0;
 }
 
+// Whether `name` (of an element in the root) may name the SOAP Body.
+bool IsBody(const char *name, size_t size) {
+  if (size < 4 || (size > 4 && name[size - 5] != ':')) return false;
+  return std::memcmp(name + size - 4, "Body", 4) == 0;
+}
+
+// Whether `name` (of an element) is a fault's detail, whose content the
+// runtime keeps as XML text.
 bool IsDetail(const char *name, size_t size) {
   if (size < 6 || (size > 6 && name[size - 7] != ':')) return false;
   const char *local = name + size - 6;
@@ -276,7 +282,7 @@ inline void ReplyTextFilter::TopName() {
 
 inline void ReplyTextFilter::Open(bool empty) {
   state_ = State::kText;
-  if (text_ && depth_ != literal_) return Refuse(kMixed);
+  if (text_ && !MayMix()) return Refuse(kMixed);
   if (empty) {
     child_ = depth_ != 0;
     opened_ = nameFrom_;
@@ -286,24 +292,30 @@ inline void ReplyTextFilter::Open(bool empty) {
   if (!literal_ && IsDetail(open_.data() + nameFrom_, opened_ - nameFrom_)) literal_ = depth_ + 1;
   PushName(nameFrom_);
   ++depth_;
-  child_ = false;
+  child_ = text_ = false;
   place_ = Place::kContent;
 }
 
 inline void ReplyTextFilter::Close() {
+  if (depth_ == 2 && IsBody(open_.data() + topFrom_, topSize_)) bodyEnded_ = true;
   opened_ = topFrom_;
   if (depth_ == literal_) literal_ = 0;
   child_ = true;
   text_ = false;
   // The root's end tag ends the check: the bytes after it (a DIME
   // record's padding, MIME parts) are not text.
-  state_ = --depth_ ? State::kText : State::kDone;
+  if (--depth_) {
+    state_ = State::kText;
+  } else {
+    state_ = State::kDone;
+    rootEnded_ = true;
+  }
 }
 
 // Text other than blanks in the open element.
 inline void ReplyTextFilter::Words() {
   if (text_) return;
-  if (child_ && depth_ != literal_) return Refuse(kMixed);
+  if (child_ && !MayMix()) return Refuse(kMixed);
   text_ = true;
 }
 

@@ -34,7 +34,9 @@
 //   runtime ends an element's reading at text between its children and
 //   drops the children after it, with success, and reads a child inside a
 //   text as part of the text. A fault's detail, which the runtime keeps as
-//   XML text, may hold both itself.
+//   XML text, may hold both itself, and so may the root element after its
+//   Body: the runtime reads nothing of it there (and fails on text
+//   before the Body).
 // - A character XML forbids is refused, raw (a NUL byte, other control
 //   characters, U+FFFE, U+FFFF) or as a reference (&#0;); the runtime would
 //   cut a text at a NUL and report success.
@@ -98,6 +100,8 @@ class ReplyTextFilter {
   /// Whether the root element is named otherwise than an envelope: the
   /// runtime reads no further than its start tag.
   bool NoEnvelope() const { return noEnvelope_; }
+  /// Whether the root element's end tag has come.
+  bool RootEnded() const { return rootEnded_; }
 
  private:
   enum class State {
@@ -171,8 +175,12 @@ class ReplyTextFilter {
   // The end of a start tag.
   void Open(bool empty);
   void Close();
+  // Whether the open element may hold text beside child elements: the root
+  // after its Body (the runtime reads nothing of it there; it fails on text
+  // before the Body) and a fault's detail itself (kept as XML text).
+  bool MayMix() const { return (depth_ == 1 && bodyEnded_) || depth_ == literal_; }
   // Text other than blanks in the open element (in [from, to)): refused
-  // beside its child elements but in a fault's detail.
+  // beside its child elements but where MayMix.
   void Words();
   void Words(const char *from, const char *to);
   // The open elements' names: each followed by its length, seven bits to a
@@ -222,6 +230,8 @@ class ReplyTextFilter {
   // one).
   bool text_ = false, child_ = false;
   size_t literal_ = 0;
+  bool bodyEnded_ = false;  // the root's Body has ended
+  bool rootEnded_ = false;
   int attributes_ = 0;
   // "<!" keyword, reference, a target's first characters, or a name in the
   // XML declaration.

@@ -5,6 +5,7 @@
 // chunked, MTOM with binary attachments) read as before.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -30,13 +31,18 @@ struct Result {
   std::string detail;
   std::string pathName;  // of the first path
   std::string pathId;
+  std::string pathdata;
+  size_t paths = 0;
 };
 
-Result ListPaths(const std::string &rawReply) {
+// `prepare` changes the proxy before the call.
+template <class Prepare = void (*)(VXPathWebServiceSoapBindingProxy &)>
+Result ListPaths(const std::string &rawReply, Prepare prepare = [](VXPathWebServiceSoapBindingProxy &) {}) {
   LoopbackServer server;
   server.Reply(rawReply);
   VXPathWebServiceSoapBindingProxy proxy;
   UseUtf8(proxy);
+  prepare(proxy);
   const std::string url = server.Url("/RUVU/x");
   proxy.soap_endpoint = url.c_str();
   WALKPATH__listPath request;
@@ -45,9 +51,12 @@ Result ListPaths(const std::string &rawReply) {
   result.rc = proxy.listPath(&request, &response);
   if (const char *text = proxy.soap_fault_string()) result.fault = text;
   if (const char *text = proxy.soap_fault_detail()) result.detail = text;
+  result.paths = response.return_.size();
   if (!response.return_.empty() && response.return_[0]) {
     if (response.return_[0]->pathName) result.pathName = *response.return_[0]->pathName;
     if (response.return_[0]->pathId) result.pathId = *response.return_[0]->pathId;
+    if (const xsd__base64Binary *data = response.return_[0]->pathdata; data && data->__ptr)
+      result.pathdata.assign(reinterpret_cast<const char *>(data->__ptr), static_cast<size_t>(data->__size));
   }
   return result;
 }
@@ -328,6 +337,13 @@ std::string Around(const std::string &before, const std::string &between, const 
          "</pathName><pathId>after</pathId></return></ns:listPathResponse>" + kEnd;
 }
 
+// The same with `after` between the end of the body and the end of the
+// envelope.
+std::string AfterBody(const std::string &after) {
+  std::string body = Around("", "");
+  return body.insert(body.size() - std::strlen("</SOAP-ENV:Envelope>"), after);
+}
+
 const std::string kEmptyEnvelope = "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"/>";
 const char kMalformedTag[] = "The reply holds a malformed tag";
 const char kMismatchedEnd[] = "The reply holds an end tag that does not match its start tag";
@@ -468,6 +484,9 @@ TEST(ReplyText, WellFormedMarkupIsRead) {
       {"line ends", Around("\r\n", "\r\n", "a\r\nb\rc\nd\r"), "a\nb\nc\nd\n"},
       {"a CR as a reference", Around("", "", "a&#13;b&#xD;"), "a\rb\r"},
       {"line ends in CDATA", Around("", "", "<![CDATA[a\r\nb\rc]]>"), "a\nb\nc"},
+      // The runtime reads nothing of the envelope after its body.
+      {"text after the body", AfterBody("+"), "p"},
+      {"text and elements after the body", AfterBody("x<y>z</y>&#65;<![CDATA[w]]><v/>"), "p"},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -507,6 +526,15 @@ TEST(ReplyText, TextBesideChildElementsIsRefused) {
       {"text before a path's first field", 200, Around("", "<return>2<pathName>a</pathName></return>")},
       {"text after a path's last field", 200, Around("", "<return><pathName>a</pathName>2</return>")},
       {"text in the body before the response", 200, kEnv + "xx" + Around("", "").substr(kEnv.size())},
+      // The runtime fails on text in the envelope before its body, and skips
+      // a header element, also one it must understand, after text.
+      {"text in the envelope before the body", 200,
+       Around("", "").insert(kEnv.size() - std::strlen("<SOAP-ENV:Body>"), "x")},
+      {"text between the header and the body", 200,
+       Around("", "").insert(kEnv.size() - std::strlen("<SOAP-ENV:Body>"), "<SOAP-ENV:Header/>x")},
+      {"text beside an element of the header", 200,
+       Around("", "").insert(kEnv.size() - std::strlen("<SOAP-ENV:Body>"),
+                             "<SOAP-ENV:Header>x<h SOAP-ENV:mustUnderstand=\"1\"/></SOAP-ENV:Header>")},
       {"an element inside a text", 200, Around("", "", "a<b>c</b>d")},
       {"an empty element after a text", 200, Around("", "", "a<b/>")},
       {"a CDATA section between elements", 200, Around("", "<x/><![CDATA[ ]]>")},
@@ -526,14 +554,80 @@ TEST(ReplyText, TextBesideChildElementsIsRefused) {
     EXPECT_EQ(r.pathName, "");
   }
   for (const char *detail : {"detail", "SOAP-ENV:Detail"}) {
-    SCOPED_TRACE(detail);
-    const std::string body = kEnv + fault + "<faultstring>f</faultstring><" + detail + ">t<e>u</e>v<w/></" + detail +
-                             "></SOAP-ENV:Fault>" + kEnd;
-    Result r = ListPaths(LoopbackServer::Http(500, body));
-    EXPECT_EQ(r.rc, SOAP_SVR_FAULT);
-    EXPECT_EQ(r.fault, "f");
-    if (detail[0] == 'd') EXPECT_EQ(r.detail, "t<e>u</e>v<w/>");
+    for (const std::string content : {"t<e>u</e>v<w/>", "t<e><f>u</f></e>v"}) {
+      SCOPED_TRACE(std::string(detail) + ": " + content);
+      const std::string body = kEnv + fault + "<faultstring>f</faultstring><" + detail + ">" + content + "</" +
+                               detail + "></SOAP-ENV:Fault>" + kEnd;
+      Result r = ListPaths(LoopbackServer::Http(500, body));
+      EXPECT_EQ(r.rc, SOAP_SVR_FAULT);
+      EXPECT_EQ(r.fault, "f");
+      if (detail[0] == 'd') EXPECT_EQ(r.detail, content);
+    }
   }
+}
+
+// The runtime ends base64 data at a character that is no base64 and loses
+// its error, or counts an empty element inside the data as open: it takes
+// the data's end tag for its parent's and reads the rest of the reply out
+// of step, with success. Such a reply is refused; base64 in lines or with
+// blanks, as servers send it, reads whole.
+TEST(ReplyText, BinaryDataReadsInStepOrIsRefused) {
+  const auto path = [](const std::string &data) {
+    return "<return><pathName>p</pathName><pathdata>" + data + "</pathdata><pathId>after</pathId></return>";
+  };
+  const struct {
+    const char *name;
+    std::string data;
+    std::string expected;
+  } kRead[] = {
+      {"lines", "QUJD\r\nREVG\nR0g=\r\n", "ABCDEFGH"},
+      {"blanks and tabs", " QU JD\tREVG ", "ABCDEF"},
+      {"character references", "QUJ&#x44;&#0000000082;EVG", "ABCDEF"},
+      {"nothing", "", ""},
+  };
+  for (const auto &c : kRead) {
+    SCOPED_TRACE(c.name);
+    Result r = ListPaths(LoopbackServer::Http(200, Around("", path(c.data))));
+    ASSERT_EQ(r.rc, SOAP_OK) << r.fault << ": " << r.detail;
+    EXPECT_EQ(r.paths, 2u);
+    EXPECT_EQ(r.pathdata, c.expected);
+    EXPECT_EQ(r.pathId, "after");
+  }
+  const char kReadInPart[] =
+      "The reply holds a value that cannot be read whole, such as base64 data with a character that is no base64";
+  const struct {
+    const char *name;
+    std::string body;
+  } kRefused[] = {
+      {"'%'", Around("", path("AA%"))},
+      {"'-' between base64", Around("", path("QU-JD"))},
+      {"a character from 0x80 on", Around("", path("QUJD\xC3\xA9"))},
+      {"'<' as a reference", Around("", path("QU&lt;JD"))},
+      // The runtime counts an empty element inside the data as open.
+      {"an empty element other than an XOP Include", Around("", path("<x/>"))},
+      {"the last field of the last path", kEnv + kResponse +
+                                              "<return><pathName>p</pathName><pathdata>A.</pathdata></return>"
+                                              "</ns:listPathResponse>" +
+                                              kEnd},
+  };
+  for (const auto &c : kRefused) {
+    SCOPED_TRACE(c.name);
+    Result r = ListPaths(LoopbackServer::Http(200, c.body));
+    EXPECT_EQ(r.rc, SOAP_SYNTAX_ERROR);
+    EXPECT_EQ(r.fault, "Broken reply");
+    EXPECT_EQ(r.detail, kReadInPart);
+    EXPECT_EQ(r.pathName, "");
+  }
+  // Where the names would not show it, the end of the envelope does: the
+  // runtime's must be the root's end the check saw, here in a later receive
+  // than the end of the body the runtime takes for it.
+  const std::string late = kEnv + kResponse + path("AA%") + "</ns:listPathResponse></SOAP-ENV:Body>" +
+                           std::string(100000, ' ') + "</SOAP-ENV:Envelope>";
+  Result r = ListPaths(LoopbackServer::Http(200, late),
+                       [](VXPathWebServiceSoapBindingProxy &proxy) { proxy.feltendin = nullptr; });
+  EXPECT_EQ(r.rc, SOAP_SYNTAX_ERROR);
+  EXPECT_EQ(r.fault, "Broken reply");
+  EXPECT_EQ(r.detail, kReadInPart);
 }
 
 // The forms the runtime reads otherwise than the check used to, in whole

@@ -1,9 +1,7 @@
 // Runs a fuzz target's entry point over the seed files of directories, each
-// file in a child process of its own, without libFuzzer:
-//   RUNNER DIR...             every seed must pass (a finding aborts)
-//   RUNNER --findings DIR...  every seed must still be a finding
-// Exits with 1 when a seed does otherwise (each such seed is named), or when
-// a directory holds no seed.
+// file in a child process of its own, without libFuzzer: every seed must
+// pass (a finding aborts). Exits with 1 when a seed does not (each such seed
+// is named), or when a directory holds no seed.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 namespace {
 
 // Whether the entry point returns on the seed at `path`; a child process
-// runs it, with its standard error silenced when `quiet`.
-bool Passes(const std::string &path, bool quiet) {
+// runs it.
+bool Passes(const std::string &path) {
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) {
@@ -34,7 +31,6 @@ bool Passes(const std::string &path, bool quiet) {
     return false;
   }
   if (child == 0) {
-    if (quiet && !std::freopen("/dev/null", "w", stderr)) _exit(2);
     std::ifstream in(path, std::ios::binary);
     const std::string seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) _exit(2);
@@ -50,14 +46,12 @@ bool Passes(const std::string &path, bool quiet) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const bool findings = argc > 1 && std::strcmp(argv[1], "--findings") == 0;
-  const int first = findings ? 2 : 1;
-  if (argc <= first) {
-    std::fprintf(stderr, "usage: %s [--findings] DIR...\n", argv[0]);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s DIR...\n", argv[0]);
     return 2;
   }
   int wrong = 0;
-  for (int i = first; i < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     std::vector<std::string> seeds;
     std::error_code error;
     for (const auto &entry : std::filesystem::directory_iterator(argv[i], error))
@@ -68,8 +62,8 @@ int main(int argc, char **argv) {
       ++wrong;
     }
     for (const std::string &seed : seeds) {
-      if (Passes(seed, findings) == findings) {
-        std::fprintf(stderr, "%s: %s\n", seed.c_str(), findings ? "no longer a finding" : "a finding");
+      if (!Passes(seed)) {
+        std::fprintf(stderr, "%s: a finding\n", seed.c_str());
         ++wrong;
       }
     }
