@@ -57,14 +57,17 @@ void DimeChunks::Close(struct soap *engine) {
     // about twice its size.
     if (char *fit = static_cast<char *>(std::realloc(data_, size_ ? size_ : 1))) data_ = fit;
   }
+  // The runtime gives a record without the chunk flag and without data no
+  // block at all.
+  const bool none = !chunked_ && size_ == 0 && !cut_;
   char *block = nullptr;
-  if (!error_) block = static_cast<char *>(soap_malloc(engine, size_ + 1));
+  if (!error_ && !none) block = static_cast<char *>(soap_malloc(engine, size_ + 1));
   if (block) {
     if (size_) std::memcpy(block, data_, size_);
     block[size_] = '\0';
     joined_ = block;
     joinedSize_ = size_;
-  } else if (!engine->error) {
+  } else if (!engine->error && !none) {
     engine->error = error_ ? error_ : SOAP_EOM;
   }
   engine->dime.ptr = block;
