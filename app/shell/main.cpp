@@ -13,6 +13,8 @@
 // line, a script that cannot be read or is too long (see ScriptSource.h)
 // or a wrong script line ends the program with code 2 before anything
 // starts; a transcript (or usage) that cannot be written, with code 1.
+// When the start fails, each script line left is reported as after the
+// server ended the login, and the exit code is 1.
 // What went wrong is said on standard error.
 #include <cstdio>
 #include <iostream>
@@ -58,7 +60,10 @@ class CKestrovaProgram : public CKestrovaApp {
     started = CKestrovaApp::InitInstance() != FALSE;
     SayWhatFailed();
     transcript->Line(started ? "# start succeeded" : "# start failed");
-    if (started && script) script->Start();
+    if (started)
+      script->Start();
+    else
+      script->Abandon("the start failed");
     return started ? TRUE : FALSE;
   }
   // The message loop has ended: what the script could not run is said
