@@ -66,8 +66,8 @@
 // its result is not taken. Each counts as an event that could not run.
 // The same holds when the server ends the login: the process ends at once,
 // and each line left is echoed and reported as "FILE:LINE: the server
-// ended the login", and when the start fails ("FILE:LINE: the start
-// failed").
+// ended the login"; when the start fails ("FILE:LINE: the start failed");
+// and when memory runs out ("FILE:LINE: the program ran out of memory").
 //
 // The checked script is kept as its text, and each line is parsed again
 // when its turn comes, so that a script takes little more memory than its
@@ -111,8 +111,8 @@ class CEventScript {
   /// After the message loop ended: reports a call that did not finish and
   /// every line that did not run (see above); each counts as a failure.
   void LoopEnded();
-  /// The run ends now (the process ends, the start failed): as LoopEnded,
-  /// each report saying `why`.
+  /// The run ends now (the process ends, the start failed, memory ran
+  /// out): as LoopEnded, each report saying `why`.
   void Abandon(const std::string &why);
   /// Number of events that could not run.
   int Failures() const { return failures_; }

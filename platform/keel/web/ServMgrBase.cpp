@@ -12,7 +12,8 @@
 namespace KEEL::WEB {
 namespace {
 
-const std::wstring kWebHost = L"AppWebServiceMgr";
+// Plain text: a constant made while the library loads must not allocate.
+constexpr const wchar_t kWebHost[] = L"AppWebServiceMgr";
 constexpr int kObserverKey = 5;
 
 // The code as decimal text, without the wide printf behind std::to_wstring.
