@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include "keel/cmd/RibbonIds.h"
 #include "ui/UiThread.h"
@@ -33,7 +34,12 @@ CCmdMgr::~CCmdMgr() {
     try {
       (*it)->Release();
     } catch (const std::exception &e) {
-      LogWarn(L"command release failed: " + What(e));
+      // Logged when there is memory for the entry (a destructor must not
+      // throw).
+      try {
+        LogWarn(L"command release failed: " + What(e));
+      } catch (const std::bad_alloc &) {
+      }
     }
     delete *it;
   }
