@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "wrench/ExceptionText.h"
 #include "wrench/LogMsg.h"
 #include "wrench/TextConvert.h"
 
@@ -10,7 +11,7 @@ bool CallOutside(const std::function<void()> &call, std::wstring &why) {
     call();
     return true;
   } catch (const std::exception &e) {
-    why = WRENCH::UTF8ToUnicode(e.what());
+    why = WRENCH::UTF8ToUnicode(WRENCH::ExceptionText(e));
   } catch (...) {
     why = L"an unknown exception";
   }

@@ -7,7 +7,8 @@
 #include <string>
 
 /// Runs `call`; true when it returned, false with `why` (the exception's
-/// text, or "an unknown exception") when it threw.
+/// text, "out of memory" for std::bad_alloc, or "an unknown exception")
+/// when it threw.
 bool CallOutside(const std::function<void()> &call, std::wstring &why);
 
 /// Runs `call` as one step of the program; when it throws, logs "STEP was

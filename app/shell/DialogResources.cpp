@@ -33,8 +33,10 @@ KVUI::DialogTemplate OpenTipTemplate() {
 
 struct Dialogs {
   Dialogs() {
-    KVUI::RegisterDialog(DisplayControlTemplate());
-    KVUI::RegisterDialog(OpenTipTemplate());
+    KVUI::RegisterAtLoad([] {
+      KVUI::RegisterDialog(DisplayControlTemplate());
+      KVUI::RegisterDialog(OpenTipTemplate());
+    });
   }
 } const g_dialogs;
 

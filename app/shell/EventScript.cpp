@@ -118,14 +118,14 @@ void CEventScript::Error(std::uint32_t number, const std::string &what) {
 void CEventScript::Prelude() {
   Line line;
   Cursor after;
-  while (Peek(line, after) && RunsBeforeStart(line.event.kind)) {
-    next_ = after;
-    Run(line);
-  }
+  while (Peek(line, after) && RunsBeforeStart(line.event.kind)) Run(line, after);
 }
 
-void CEventScript::Run(const Line &line) {
+void CEventScript::Run(const Line &line, const Cursor &after) {
   out_.Line("> ", line.event.text);
+  // Once echoed, the line is no longer left: a run that ends early reports
+  // those after it.
+  next_ = after;
   std::string error;
   runningLine_ = line.number;
   if (!RunEvent(line.event, error)) {
@@ -138,8 +138,9 @@ void CEventScript::Run(const Line &line) {
 
 void CEventScript::Skip(const std::string &why) {
   Line line;
-  for (Cursor after; Peek(line, after); next_ = after) {
+  for (Cursor after; Peek(line, after);) {
     out_.Line("> ", line.event.text);
+    next_ = after;
     ++failures_;
     out_.Flush();
     Error(line.number, why);
@@ -221,8 +222,7 @@ void CEventScript::Step() {
   Line line;
   Cursor after;
   if (Peek(line, after)) {
-    next_ = after;
-    Run(line);
+    Run(line, after);
     // A call goes on from its report.
     if (!waiting_) KVUI::PostTask([this] { Step(); });
     return;

@@ -66,7 +66,8 @@
 // its result is not taken. Each counts as an event that could not run.
 // The same holds when the server ends the login: the process ends at once,
 // and each line left is echoed and reported as "FILE:LINE: the server
-// ended the login".
+// ended the login"; when the start fails ("FILE:LINE: the start failed");
+// and when memory runs out ("FILE:LINE: the program ran out of memory").
 //
 // The checked script is kept as its text, and each line is parsed again
 // when its turn comes, so that a script takes little more memory than its
@@ -110,7 +111,8 @@ class CEventScript {
   /// After the message loop ended: reports a call that did not finish and
   /// every line that did not run (see above); each counts as a failure.
   void LoopEnded();
-  /// The process ends now: as LoopEnded, each report saying `why`.
+  /// The run ends now (the process ends, the start failed, memory ran
+  /// out): as LoopEnded, each report saying `why`.
   void Abandon(const std::string &why);
   /// Number of events that could not run.
   int Failures() const { return failures_; }
@@ -136,7 +138,8 @@ class CEventScript {
   // no event is left.
   bool Peek(Line &line, Cursor &after) const;
   void Step();
-  void Run(const Line &line);
+  // Echoes `line`, moves past it to `after` and runs it.
+  void Run(const Line &line, const Cursor &after);
   // The echo of each event line not run yet and `why` it did not run.
   void Skip(const std::string &why);
   // One line of the errors, written whole.

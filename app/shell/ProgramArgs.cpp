@@ -55,15 +55,20 @@ void RemovePassword(char *arg) {
   std::memset(end - cut, 0, cut);
 }
 
-void HidePasswords(int argc, char **argv) {
+bool HidePasswords(int argc, char **argv) {
+  bool copied = true;
   for (int i = 1; i < argc; ++i) {
     if (!std::strstr(argv[i], kSeparator)) continue;
     // Lives as long as the process; without memory the argument is cut all
     // the same.
     char *copy = strdup(argv[i]);
     RemovePassword(argv[i]);
-    if (copy) argv[i] = copy;
+    if (copy)
+      argv[i] = copy;
+    else
+      copied = false;
   }
+  return copied;
 }
 
 std::string ShownArg(const std::string &arg) {

@@ -38,10 +38,11 @@ bool ParseProgramArgs(int argc, char **argv, ProgramArgs &args, std::string &err
 
 /// For each of argv[1..argc-1] that holds "$$": a copy on the heap (kept
 /// for the process's life), the argument cut in its own storage
-/// (RemovePassword), and argv[i] pointed at the copy. Plain C, so that it
-/// can run before any constructor: glibc hands the .preinit_array's
-/// functions argc, argv and envp.
-void HidePasswords(int argc, char **argv);
+/// (RemovePassword), and argv[i] pointed at the copy. Without memory for a
+/// copy the argument is cut all the same and left so; false then. Plain C,
+/// so that it can run before any constructor: glibc hands the
+/// .preinit_array's functions argc, argv and envp.
+bool HidePasswords(int argc, char **argv);
 
 /// The usage text, several lines.
 std::string ProgramUsage();

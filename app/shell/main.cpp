@@ -13,6 +13,8 @@
 // line, a script that cannot be read or is too long (see ScriptSource.h)
 // or a wrong script line ends the program with code 2 before anything
 // starts; a transcript (or usage) that cannot be written, with code 1.
+// When the start fails, or memory runs out, each script line left is
+// reported as after the server ended the login, and the exit code is 1.
 // What went wrong is said on standard error.
 #include <cstdio>
 #include <iostream>
@@ -33,6 +35,7 @@
 #include "ui/Afx.h"
 #include "ui/Hooks.h"
 #include "ui/PlatformTrace.h"
+#include "ui/Resources.h"
 #include "ui/TextEscape.h"
 
 namespace {
@@ -42,7 +45,10 @@ namespace {
 // .preinit_array (with argc, argv and envp) before every other initializer,
 // once the dynamic loader has loaded and linked the libraries. Exec and the
 // loader's work come before it, out of the program's reach.
-void HidePasswordsAtStart(int argc, char **argv, char **) { KVSHELL::HidePasswords(argc, argv); }
+// Whether every argument that lost its password was kept whole for the
+// program; without memory for that the program does not run.
+bool g_argumentsKept = true;
+void HidePasswordsAtStart(int argc, char **argv, char **) { g_argumentsKept = KVSHELL::HidePasswords(argc, argv); }
 __attribute__((section(".preinit_array"), used)) void (*const kHidePasswords)(int, char **, char **) =
     HidePasswordsAtStart;
 
@@ -53,12 +59,18 @@ class CKestrovaProgram : public CKestrovaApp {
  public:
   KVSHELL::CTranscript *transcript = nullptr;
   std::unique_ptr<KVSHELL::CEventScript> script;
+  // The script was checked and its run has begun: a run that ends early
+  // reports its lines left and writes the "# exit" line.
+  bool begun = false;
   bool started = false;
   BOOL InitInstance() override {
     started = CKestrovaApp::InitInstance() != FALSE;
     SayWhatFailed();
     transcript->Line(started ? "# start succeeded" : "# start failed");
-    if (started && script) script->Start();
+    if (started)
+      script->Start();
+    else
+      script->Abandon("the start failed");
     return started ? TRUE : FALSE;
   }
   // The message loop has ended: what the script could not run is said
@@ -82,7 +94,9 @@ class CKestrovaProgram : public CKestrovaApp {
   }
 };
 
-CKestrovaProgram theApp;
+// Made in main, where memory that cannot be had for it is an error like
+// any other.
+CKestrovaProgram *theApp = nullptr;
 
 // Writes the last line; the exit code is `code`, or 1 when the transcript
 // could not be written (said on standard error).
@@ -95,18 +109,26 @@ int Finish(KVSHELL::CTranscript &transcript, int code, const std::string &why) {
   return 1;
 }
 
-// The last line after memory ran out; 1.
-int OutOfMemoryFinish(KVSHELL::CTranscript &transcript) {
+// Memory ran out where no step could take it as its own failure: said
+// without allocating, then, once the run has begun, each script line left
+// is reported and the last line written, as far as memory allows; 1.
+int OutOfMemoryEnd() {
+  std::fputs("kestrova: out of memory; the program ends\n", stderr);
+  if (!theApp || !theApp->begun) return 1;
   try {
-    Finish(transcript, 1, "");
+    theApp->script->Abandon("the program ran out of memory");
+  } catch (const std::bad_alloc &) {
+  }
+  try {
+    Finish(*theApp->transcript, 1, "");
   } catch (const std::bad_alloc &) {
   }
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
+int Run(int argc, char **argv) {
+  static CKestrovaProgram app;
+  theApp = &app;
   const KVSHELL::ClosedStreams closed = KVSHELL::GuardStandardStreams();
   KVSHELL::ProgramArgs options;
   std::string error;
@@ -132,15 +154,16 @@ int main(int argc, char **argv) {
   // Kept to the very end: the application object still journals when it
   // goes.
   static auto &transcript = *new KVSHELL::CTranscript(std::cout);
-  theApp.transcript = &transcript;
-  theApp.script = std::make_unique<KVSHELL::CEventScript>(transcript, std::cerr);
+  app.transcript = &transcript;
+  app.script = std::make_unique<KVSHELL::CEventScript>(transcript, std::cerr);
   const std::string scriptName = options.script.empty() ? "<stdin>" : KVSHELL::ShownArg(options.script);
   std::string text;
   if (!KVSHELL::ReadScript(options.script, scriptName, closed.in, text, error)) {
     std::cerr << error << "\n";
     return 2;
   }
-  if (!theApp.script->Load(std::move(text), scriptName)) return 2;
+  if (!app.script->Load(std::move(text), scriptName)) return 2;
+  app.begun = true;
 
   KVOUTSIDE::CJournal::Instance().SetSink([](const KVOUTSIDE::JournalEntry &entry) {
     std::vector<std::wstring> fields{entry.cls, entry.name, entry.op};
@@ -155,9 +178,9 @@ int main(int argc, char **argv) {
   // says so before it goes, and keeps an event that could not run.
   KVUI::SetProcessEndHook([](UINT code) {
     std::string why = g_nLoginEnded ? "the server ended the login" : "the process was ended";
-    theApp.script->Abandon(why);
+    theApp->script->Abandon(why);
     int exitCode = int(code);
-    if (theApp.script->Failures() && exitCode == 0) {
+    if (theApp->script->Failures() && exitCode == 0) {
       exitCode = 2;
       why = "an event could not run; " + why;
     }
@@ -166,22 +189,28 @@ int main(int argc, char **argv) {
     TerminateProcess(GetCurrentProcess(), UINT(exitCode));
   });
 
-  theApp.script->Prelude();
+  app.script->Prelude();
   // The hand-over is a parameter of the application even when it starts
   // with '-' or '/'.
   static char endOfFlags[] = "--";
   std::vector<char *> args{argv[0]};
   if (!options.appArgs.empty()) args.push_back(endOfFlags);
   for (std::string &arg : options.appArgs) args.push_back(&arg[0]);
-  int code;
-  try {
-    code = KVUI::AfxWinMain(int(args.size()), args.data());
-  } catch (const std::bad_alloc &) {
-    // Where no step could take it as its own failure.
-    std::fputs("kestrova: out of memory; the program ends\n", stderr);
-    return OutOfMemoryFinish(transcript);
-  }
-  if (!theApp.started && code == 0) code = 1;
-  if (theApp.script->Failures() && code == 0) code = 2;
+  int code = KVUI::AfxWinMain(int(args.size()), args.data());
+  if (!app.started && code == 0) code = 1;
+  if (app.script->Failures() && code == 0) code = 2;
   return Finish(transcript, code, "");
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  // Memory ran out before the program's first line: for the arguments or
+  // for what the libraries register as they load.
+  if (!g_argumentsKept || !KVUI::ResourcesLoaded()) return OutOfMemoryEnd();
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc &) {
+    return OutOfMemoryEnd();
+  }
 }

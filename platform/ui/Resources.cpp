@@ -1,7 +1,9 @@
 #include "ui/Resources.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <new>
 
 namespace KVUI {
 namespace {
@@ -15,6 +17,7 @@ Tables &tables() {
   static Tables *t = new Tables;
   return *t;
 }
+std::atomic<bool> g_loadFailed{false};
 }  // namespace
 
 void RegisterString(UINT id, const std::wstring &text) {
@@ -56,6 +59,16 @@ const MenuTemplate *FindMenuTemplate(UINT id) {
   auto it = tables().menus.find(id);
   return it == tables().menus.end() ? nullptr : &it->second;
 }
+
+void RegisterAtLoad(void (*registration)()) noexcept {
+  try {
+    registration();
+  } catch (const std::bad_alloc &) {
+    g_loadFailed = true;
+  }
+}
+
+bool ResourcesLoaded() { return !g_loadFailed; }
 
 void ClearResources() {
   std::lock_guard<std::mutex> g(tables().lock);

@@ -1,6 +1,7 @@
 // The program's resources as tables: strings, dialog templates and menus.
-// The program registers its tables once at start; dialogs, menus and
-// LoadString find them by id.
+// The program registers its tables once at start (its libraries as they
+// load, through RegisterAtLoad); dialogs, menus and LoadString find them by
+// id.
 #pragma once
 
 #include <string>
@@ -63,5 +64,12 @@ const DialogTemplate *FindDialogTemplate(UINT id);
 const MenuTemplate *FindMenuTemplate(UINT id);
 /// Drops every registered resource.
 void ClearResources();
+/// Runs `registration`, a library's registering of its tables from a
+/// static object as the library loads; memory that cannot be had for it is
+/// noted (ResourcesLoaded), never thrown into the loader.
+void RegisterAtLoad(void (*registration)()) noexcept;
+/// False once a registration at load found no memory: the tables are
+/// incomplete.
+bool ResourcesLoaded();
 
 }  // namespace KVUI

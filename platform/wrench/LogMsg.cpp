@@ -169,10 +169,19 @@ class LogFile {
     }
   }
 
-  // Called with mutex_ held.
+  // Called with mutex_ held. Throws nothing: the flusher thread and the
+  // destructor write through it. When the file cannot be opened for want
+  // of memory, what was collected is dropped; a later entry tries again.
   void WritePending() {
     if (pending_.empty()) return;
-    if (file_ || Open()) {
+    bool open = file_ != nullptr;
+    if (!open) {
+      try {
+        open = Open();
+      } catch (const std::bad_alloc &) {
+      }
+    }
+    if (open) {
       std::fwrite(pending_.data(), 1, pending_.size(), file_);
       std::fflush(file_);
     }

@@ -3,6 +3,7 @@
 #include "HttpStatus.h"
 
 #include <arpa/inet.h>
+#include <openssl/crypto.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -89,11 +90,21 @@ class EnginePages {
   std::size_t count_ = 0;
 };
 
+// `mode`, once OpenSSL's process-wide state is there, which the runtime
+// uses from its first engine on. OpenSSL makes that state once; when
+// memory for it cannot be had it keeps a half-made state whose next use
+// crashes the process. Then no engine is made (std::bad_alloc), now or
+// later.
+soap_mode WithTls(soap_mode mode) {
+  if (!OSSL_LIB_CTX_get0_global_default()) throw std::bad_alloc();
+  return mode;
+}
+
 }  // namespace
 
 KvProxyBase::KvProxyBase(soap_mode imode, soap_mode omode, const Namespace *table,
                          const char *defaultEndpoint)
-    : soap(imode, omode), table_(table), defaultEndpoint_(defaultEndpoint), madeIMode_(imode), madeOMode_(omode) {
+    : soap(WithTls(imode), omode), table_(table), defaultEndpoint_(defaultEndpoint), madeIMode_(imode), madeOMode_(omode) {
   InitEngine(imode, omode);
   SetReplyLimits(kDefaultMaxReplyBytes, kDefaultMaxValueBytes);
   KeepSettings();

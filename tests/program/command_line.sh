@@ -165,10 +165,17 @@ closed "lines after the close" close
 closed "lines after WM_CLOSE" "message 16"
 closed "lines after the exit command" "command 5899"
 
-# Every start that fails says why on standard error.
+# Every start that fails says why on standard error, once; each line left
+# is echoed and reported, none runs, and the exit code stays 1.
 start_fails() {  # NAME SCRIPT WHY
-  case_ "$1" "$2status\n" 1 "^# start failed\n.*^# exit 1\n\\z" "\\Akestrova: the start failed: $3\n\\z" ""
+  case_ "$1" "$2status\n" 1 "^# start failed\n> status\n(?!.*^status: ).*^# exit 1\n\\z" \
+    "\\Akestrova: the start failed: $3\n<stdin>:2: the start failed\n\\z" ""
 }
+case_ "lines left after a failed start" \
+  "set APP_LOGINMOX_CMD Fault 5\nstatus\n# a comment\n\ncall ClashRule_listClashRules\nprint never?\n" 1 \
+  "^# start failed\n> status\n> call ClashRule_listClashRules\n> print never\\?\n(?!.*^(> |call: |print: )).*^# exit 1\n\\z" \
+  "\\Akestrova: the start failed: the login command APP_LOGINMOX_CMD failed with fault 5: 登录失败\n<stdin>:2: the start failed\n<stdin>:5: the start failed\n<stdin>:6: the start failed\n\\z" \
+  "^print: never"
 start_fails "a login that fails" 'set APP_LOGINMOX_CMD Fault 5\n' \
   "the login command APP_LOGINMOX_CMD failed with fault 5: 登录失败"
 start_fails "a login that fails with a hexadecimal fault" 'set APP_LOGINMOX_CMD Fault 0x7fffffff\n' \

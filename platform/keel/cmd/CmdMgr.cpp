@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include "keel/cmd/RibbonIds.h"
 #include "ui/UiThread.h"
 #include "wrench/ConfigFile.h"
+#include "wrench/ExceptionText.h"
 #include "wrench/LogMsg.h"
 #include "wrench/TextConvert.h"
 
@@ -20,7 +22,7 @@ using GetCommandsFn = void (*)(std::vector<ICmdObject *> &);
 
 void LogWarn(const std::wstring &text) { WRENCH::CLogMsg::LogMsg(WRENCH::LV_WARN, text.c_str()); }
 
-std::wstring What(const std::exception &e) { return WRENCH::UTF8ToUnicode(e.what()); }
+std::wstring What(const std::exception &e) { return WRENCH::UTF8ToUnicode(WRENCH::ExceptionText(e)); }
 
 }  // namespace
 
@@ -32,7 +34,12 @@ CCmdMgr::~CCmdMgr() {
     try {
       (*it)->Release();
     } catch (const std::exception &e) {
-      LogWarn(L"command release failed: " + What(e));
+      // Logged when there is memory for the entry (a destructor must not
+      // throw).
+      try {
+        LogWarn(L"command release failed: " + What(e));
+      } catch (const std::bad_alloc &) {
+      }
     }
     delete *it;
   }
@@ -239,7 +246,7 @@ bool CCmdMgr::LoadCommands(std::string &error) {
   try {
     getCommands(commands);
   } catch (const std::exception &e) {
-    error = std::string("GetCommands failed: ") + e.what();
+    error = "GetCommands failed: " + WRENCH::ExceptionText(e);
   } catch (...) {
     error = "GetCommands failed";
   }

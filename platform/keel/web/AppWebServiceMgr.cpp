@@ -1,6 +1,7 @@
 #include "keel/web/AppWebServiceMgr.h"
 
 #include "keel/web/ServicePaths.h"
+#include "wrench/ExceptionText.h"
 
 #include <dlfcn.h>
 #include <malloc.h>
@@ -78,7 +79,7 @@ bool CAppWebServiceMgr::LoadRunners(const WebHostConfig &config, std::string &er
     getWebServices(runners);
   } catch (const std::exception &e) {
     for (IWebRunner *r : runners) delete r;
-    error = std::string("making the web-service runners failed: ") + e.what();
+    error = "making the web-service runners failed: " + WRENCH::ExceptionText(e);
     return false;
   }
   // Without its threads the host runs nothing: then it knows no operation.

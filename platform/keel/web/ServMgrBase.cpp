@@ -12,7 +12,8 @@
 namespace KEEL::WEB {
 namespace {
 
-const std::wstring kWebHost = L"AppWebServiceMgr";
+// Plain text: a constant made while the library loads must not allocate.
+constexpr const wchar_t kWebHost[] = L"AppWebServiceMgr";
 constexpr int kObserverKey = 5;
 
 // The code as decimal text, without the wide printf behind std::to_wstring.
@@ -79,14 +80,15 @@ CServMgrBase &CServMgrBase::operator=(const CServMgrBase &other) {
 }
 
 CServMgrBase::~CServMgrBase() {
-  std::vector<boost::shared_ptr<IWebServ>> pending;
+  // Taken whole, which needs no memory (a destructor must not throw).
+  std::map<IWebServ *, boost::shared_ptr<WebServData>> pending;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    for (auto &entry : requests_) pending.push_back(entry.second->request);
+    pending.swap(requests_);
   }
   // Outside the lock: detaching waits for a delivery in progress.
-  for (auto &serv : pending)
-    if (serv) serv->SetObserver(nullptr, kObserverKey);
+  for (auto &entry : pending)
+    if (entry.second->request) entry.second->request->SetObserver(nullptr, kObserverKey);
 }
 
 boost::shared_ptr<IWebServ> CServMgrBase::GetWebServ(const std::wstring &servName, const std::wstring &hostName) {

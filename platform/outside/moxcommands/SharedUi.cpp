@@ -1,5 +1,7 @@
 #include "moxcommands/SharedUi.h"
 
+#include <new>
+
 #include "journal/Answers.h"
 #include "journal/Journal.h"
 
@@ -68,7 +70,12 @@ CHoopsDisplayTree::CHoopsDisplayTree(ITreeCheckNotifier *notifier) : notifier_(n
 }
 
 CHoopsDisplayTree::~CHoopsDisplayTree() {
-  Record(L"delete", {status_.strName});
+  // Journaled when there is memory for the entry (a destructor must not
+  // throw).
+  try {
+    Record(L"delete", {status_.strName});
+  } catch (const std::bad_alloc &) {
+  }
 }
 
 BOOL CHoopsDisplayTree::CreateDisplayTree(CWnd *parent, KEEL::HOOPS::IHoopsCtrlMgr *ctrl, const std::wstring &op,
