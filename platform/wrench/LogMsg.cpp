@@ -172,7 +172,17 @@ class LogFile {
   // Called with mutex_ held.
   void WritePending() {
     if (pending_.empty()) return;
-    if (file_ || Open()) {
+    bool open = file_ != nullptr;
+    if (!open) {
+      // Without memory to open the file what was collected is dropped, as
+      // an entry without memory is; the flusher thread and the destructor
+      // get here too.
+      try {
+        open = Open();
+      } catch (const std::bad_alloc &) {
+      }
+    }
+    if (open) {
       std::fwrite(pending_.data(), 1, pending_.size(), file_);
       std::fflush(file_);
     }
