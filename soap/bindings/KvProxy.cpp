@@ -6,11 +6,14 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/rand.h>
+#include <openssl/ssl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 
@@ -85,6 +88,26 @@ class EnginePages {
   std::size_t count_ = 0;
 };
 
+// The TLS library is set up before the first engine: the runtime's own
+// set-up (soap_ssl_init, which the first soap_init calls) checks nothing,
+// and after a set-up step that found no memory it takes locks that were
+// never made. The library's context and initialisation run once per
+// process, so their failure lasts; the random generator's is tried again.
+bool TlsLibraryReady() {
+  static std::atomic<bool> ready{false};
+  static std::mutex mutex;
+  if (ready.load(std::memory_order_acquire)) return true;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (ready.load(std::memory_order_relaxed)) return true;
+  if (!OSSL_LIB_CTX_get0_global_default() ||
+      OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr) != 1 ||
+      RAND_status() != 1)
+    return false;
+  soap_ssl_init();
+  ready.store(true, std::memory_order_release);
+  return true;
+}
+
 }  // namespace
 
 KvProxyBase::KvProxyBase(soap_mode imode, soap_mode omode, const Namespace *table,
@@ -130,7 +153,10 @@ void KvProxyBase::SetReplyLimits(ULONG64 maxReplyBytes, long maxValueBytes) {
   maxlength = maxValueBytes;
 }
 
-void *KvProxyBase::operator new(std::size_t size) { return EnginePages::Instance().Take(size); }
+void *KvProxyBase::operator new(std::size_t size) {
+  if (!TlsLibraryReady()) throw std::bad_alloc();
+  return EnginePages::Instance().Take(size);
+}
 
 void KvProxyBase::operator delete(void *p, std::size_t size) noexcept {
   if (p) EnginePages::Instance().Give(p, size);
@@ -370,10 +396,13 @@ int KvProxyBase::BeginReply() {
   parts_.Start(MaxRecordData());
   chunks_.Reset();
   if (soap_begin_recv(this)) return error;
+  // The runtime goes on without its copy of the namespace table when it
+  // has no memory for it, and would then take no element for its own.
+  if (namespaces && !local_namespaces) return error = SOAP_EOM;
   if (StartTextFilter()) return error;
   // The runtime would take another document for a body without envelope.
   if (soap_peek_element(this) || soap_match_tag(this, tag, "SOAP-ENV:Envelope"))
-    return frame_.Short() ? error : NotAnEnvelope(this, frame_);
+    return frame_.Short() || error == SOAP_EOM ? error : NotAnEnvelope(this, frame_);
   return soap_envelope_begin_in(this) || soap_recv_header(this) || soap_body_begin_in(this);
 }
 
