@@ -488,6 +488,35 @@ TEST_F(HostServerTest, ACallThatRunsOutOfMemoryFailsAndItsHolderSaysSo) {
   }
 }
 
+// ReSetObserver needs no memory: made to fail the first allocation of its
+// thread, it makes none, and the callback reaches the new observer only.
+TEST_F(HostServerTest, ReSetObserverNeedsNoMemory) {
+  TaskQueue queue;
+  ASSERT_NO_FATAL_FAILURE(Load([&queue](std::function<void()> task) { queue.Post(std::move(task)); }));
+  server.SetDefaultReply(AddedReply());
+  auto rule = boost::make_shared<KEEL::KVWEBSERVICE::StClashRule4Add>();
+  CClashRuleMgr rules;
+  AddedObserver first, second;
+  void *handle = rules.ServiceAddClashRule(rule, &first);
+  ASSERT_NE(handle, nullptr);
+  bool threw = false;
+  FailAllocation(1);
+  try {
+    rules.ReSetObserver(handle, &second);
+  } catch (...) {
+    threw = true;
+  }
+  const bool failed = AllocationFailed();
+  FailAllocation(0);
+  EXPECT_FALSE(threw);
+  EXPECT_FALSE(failed) << "ReSetObserver allocated";
+  ASSERT_TRUE(queue.PumpUntil([&] { return rules.PendingRequests() == 0; }));
+  EXPECT_EQ(first.calls, 0);
+  ASSERT_EQ(second.calls, 1);
+  ASSERT_TRUE(second.holder);
+  EXPECT_TRUE(second.holder->GetState());
+}
+
 // An observer whose callback blocks until the other callbacks have
 // arrived, as a reaction showing a modal message does; `pump` is what it
 // runs meanwhile (nothing, or the nested loop of a modal message).
