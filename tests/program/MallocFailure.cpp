@@ -5,7 +5,10 @@
 // malloc, so one failed call is one allocation that finds no memory. When
 // it fails one, it creates the file $KV_FAIL_MALLOC_REPORT, so that a
 // caller looping N over a run's allocations knows when N has passed the
-// last of them.
+// last of them. Not in a sanitizer's build, whose allocator must stay the
+// process's: there it fails nothing.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -51,3 +54,5 @@ extern "C" void *malloc(std::size_t size) {
   }
   return __libc_malloc(size);
 }
+
+#endif
