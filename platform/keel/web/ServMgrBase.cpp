@@ -168,7 +168,7 @@ void *CServMgrBase::Request(IWebServ **place, const CallParts &call, const Respo
     data->outOfMemory = call.outOfMemory;
     if (observer) data->observer.swap(*observer);
     data->request = FindWebServ(call.servName, kWebHost);
-    if (!data->request || !call.setInput(data->request->GetInput(), call.setter)) return nullptr;
+    if (!data->request || !call.SetInput(data->request->GetInput())) return nullptr;
     data->handle = NewHandle();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     auto filed = requests_.emplace(data->request.get(), data).first;

@@ -35,6 +35,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <tuple>
 
 #include "keel/frame/MgrObject.h"
 #include "keel/web/IServiceObject.h"
@@ -96,8 +97,7 @@ class CServMgrBase : public KEEL::FRAME::CMgrObject, private IWSObserver {
   template <class IWSIn, class... Input>
   void *SyncServCall(boost::shared_ptr<IServiceObject> &holder, HolderFn outOfMemory, const wchar_t *servName,
                      Input &...input) {
-    auto set = [&](IInput *in) { return SetTypedInput<IWSIn>(in, input...); };
-    return SyncCall(holder, CallParts{servName, &CallSetter<decltype(set)>, &set, outOfMemory});
+    return SyncCall(holder, TypedCall<IWSIn, Input...>(servName, outOfMemory, input...));
   }
 
   /// A manager's asynchronous call whole: starts the operation and returns
@@ -108,7 +108,6 @@ class CServMgrBase : public KEEL::FRAME::CMgrObject, private IWSObserver {
   template <class IWSIn, class Binding, class Observer, class... Input>
   void *AsyncServCall(typename Binding::Method method, Observer *observer, HolderFn outOfMemory,
                       const wchar_t *servName, Input &...input) {
-    auto set = [&](IInput *in) { return SetTypedInput<IWSIn>(in, input...); };
     boost::shared_ptr<IServiceCB> binding;
     boost::any held;
     try {
@@ -117,7 +116,7 @@ class CServMgrBase : public KEEL::FRAME::CMgrObject, private IWSObserver {
     } catch (const std::bad_alloc &) {
       return nullptr;
     }
-    return AsyncCall(binding, held, CallParts{servName, &CallSetter<decltype(set)>, &set, outOfMemory});
+    return AsyncCall(binding, held, TypedCall<IWSIn, Input...>(servName, outOfMemory, input...));
   }
 
   /// ReSet for a request of AsyncServCall: needs no memory.
@@ -138,10 +137,9 @@ class CServMgrBase : public KEEL::FRAME::CMgrObject, private IWSObserver {
   template <class IWSIn, class... Input>
   void *DoServRequest(IWebServ *&place, const ResponseFn &response, const std::wstring &servName,
                       Input &...input) {
-    auto set = [&](IInput *in) { return SetTypedInput<IWSIn>(in, input...); };
     bool outOfMemory;
-    return Request(&place, CallParts{servName.c_str(), &CallSetter<decltype(set)>, &set, nullptr}, &response,
-                   nullptr, nullptr, outOfMemory);
+    return Request(&place, TypedCall<IWSIn, Input...>(servName.c_str(), nullptr, input...), &response, nullptr,
+                   nullptr, outOfMemory);
   }
 
   /// Asynchronous request: starts it and returns its handle; `binding`
@@ -156,35 +154,39 @@ class CServMgrBase : public KEEL::FRAME::CMgrObject, private IWSObserver {
     } catch (const std::bad_alloc &) {
       return nullptr;
     }
-    auto set = [&](IInput *in) { return SetTypedInput<IWSIn>(in, input...); };
     bool outOfMemory;
-    return Request(nullptr, CallParts{servName.c_str(), &CallSetter<decltype(set)>, &set, nullptr}, &response,
-                   callback, nullptr, outOfMemory);
+    return Request(nullptr, TypedCall<IWSIn, Input...>(servName.c_str(), nullptr, input...), &response, callback,
+                   nullptr, outOfMemory);
   }
 
  private:
   struct Pending;
 
   // What a call hands to its request: the operation's name, how its input
-  // is set, and the holder of a call without memory.
+  // is set (false when the input object is not the operation's), and the
+  // holder of a call without memory.
   struct CallParts {
+    CallParts(const wchar_t *name, HolderFn holder) : servName(name), outOfMemory(holder) {}
     const wchar_t *servName;
-    bool (*setInput)(IInput *in, void *setter);
-    void *setter;
     HolderFn outOfMemory;
-  };
+    virtual bool SetInput(IInput *in) const = 0;
 
+   protected:
+    ~CallParts() = default;
+  };
+  // Input is none or one value handed to IWSIn::SetInput; the parts live
+  // as long as the input.
   template <class IWSIn, class... Input>
-  static bool SetTypedInput(IInput *in, Input &...input) {
-    IWSIn *typed = dynamic_cast<IWSIn *>(in);
-    if (!typed) return false;
-    typed->SetInput(input...);
-    return true;
-  }
-  template <class Setter>
-  static bool CallSetter(IInput *in, void *setter) {
-    return (*static_cast<Setter *>(setter))(in);
-  }
+  struct TypedCall final : CallParts {
+    TypedCall(const wchar_t *name, HolderFn holder, Input &...given) : CallParts(name, holder), input(given...) {}
+    bool SetInput(IInput *in) const override {
+      IWSIn *typed = dynamic_cast<IWSIn *>(in);
+      if (!typed) return false;
+      std::apply([typed](Input &...given) { typed->SetInput(given...); }, input);
+      return true;
+    }
+    std::tuple<Input &...> input;
+  };
   // Puts `observer` in `held` when that holds an Observer*.
   template <class Observer>
   static bool AssignObserver(boost::any &held, void *observer) {
@@ -201,7 +203,7 @@ class CServMgrBase : public KEEL::FRAME::CMgrObject, private IWSObserver {
   // binding's observer, kept so that ReSetHeld needs no memory. Null, with
   // nothing filed, when the host has no such operation or its input object
   // is of another operation, and when memory runs out before the request
-  // has started (`outOfMemory` then).
+  // has started or could report (`outOfMemory` then).
   void *Request(IWebServ **place, const CallParts &call, const ResponseFn *response,
                 const boost::shared_ptr<IServiceCB> &callback, boost::any *observer, bool &outOfMemory);
   boost::shared_ptr<IWebServ> FindWebServ(const std::wstring &servName, const std::wstring &hostName);
