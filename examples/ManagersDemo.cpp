@@ -1,6 +1,7 @@
 // Walks through the managers against a server: lists, adds and renames a
 // clash rule, then saves hole results and pages through them. Prints each
-// step (the server's texts escaped); exits 1 when a step fails or standard
+// step (the server's texts escaped); exits 1 when a step fails (a call that
+// found no memory among them), when its own memory runs out or standard
 // output cannot be written, 2 for a wrong command line (a server that is no
 // address among it).
 //   kv_managers_demo [--server HOST:PORT] [--library PATH]
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "KvWebServiceManager.h"
@@ -116,7 +118,11 @@ bool ClashRules(CClashRuleMgr &rules) {
   if (!Report("rename clash rule", renamed)) return false;
 
   RulesObserver observer;
-  rules.ServiceListClashRules(&observer);
+  // Without a handle the call did not start, and no callback comes.
+  if (!rules.ServiceListClashRules(&observer)) {
+    std::printf("%-34s not started\n", "list clash rules (asynchronous)");
+    return false;
+  }
   boost::shared_ptr<MOXAPP::IMOXUserDataArray<StClashRule>> again = observer.Wait();
   if (!Report("list clash rules (asynchronous)", again)) return false;
   PrintRules(*again);
@@ -212,9 +218,19 @@ int Finish(int code) {
   return 1;
 }
 
-}  // namespace
+// The host is in the registry while this lives.
+class Registered {
+ public:
+  explicit Registered(KEEL::FRAME::IMgrObject &manager) : manager_(manager) { KEEL::FRAME::RegisterManager(&manager); }
+  ~Registered() { KEEL::FRAME::UnregisterManager(&manager_); }
+  Registered(const Registered &) = delete;
+  Registered &operator=(const Registered &) = delete;
 
-int main(int argc, char **argv) {
+ private:
+  KEEL::FRAME::IMgrObject &manager_;
+};
+
+int Run(int argc, char **argv) {
   KEEL::WEB::WebHostConfig config;
   config.library = KV_WEBSERVICE_LIBRARY;
   config.servAddr = L"127.0.0.1:8080";
@@ -229,16 +245,27 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "kv_managers_demo: %s\n", Shown(error).c_str());
     return 1;
   }
-  KEEL::FRAME::RegisterManager(&host);
-  std::printf("server %s\n", Utf8(config.servAddr).c_str());
-
   bool ok;
   {
+    Registered registered(host);
+    std::printf("server %s\n", Utf8(config.servAddr).c_str());
     CClashRuleMgr rules;
     CHoleResultMgr holes;
     ok = ClashRules(rules) && HoleResults(holes);
   }
-  KEEL::FRAME::UnregisterManager(&host);
   std::printf(ok ? "done\n" : "stopped at a failed step\n");
   return Finish(ok ? 0 : 1);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc &) {
+    // The managers' calls fail by themselves; this is the walk-through's own
+    // memory (its texts, records and command line).
+    std::fprintf(stderr, "kv_managers_demo: out of memory\n");
+    return 1;
+  }
 }

@@ -3,15 +3,18 @@
 #include "HttpStatus.h"
 
 #include <arpa/inet.h>
-#include <openssl/crypto.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+#include <openssl/ssl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 
@@ -90,13 +93,31 @@ class EnginePages {
   std::size_t count_ = 0;
 };
 
-// `mode`, once OpenSSL's process-wide state is there, which the runtime
-// uses from its first engine on. OpenSSL makes that state once; when
-// memory for it cannot be had it keeps a half-made state whose next use
-// crashes the process. Then no engine is made (std::bad_alloc), now or
-// later.
+// The TLS library is set up before the first engine: the runtime's own
+// set-up (soap_ssl_init, which the first soap_init calls) checks nothing,
+// and after a set-up step that found no memory OpenSSL keeps a half-made
+// state whose next use crashes the process. The library's context and
+// initialisation run once per process, so their failure lasts; the random
+// generator's is tried again.
+bool TlsLibraryReady() {
+  static std::atomic<bool> ready{false};
+  static std::mutex mutex;
+  if (ready.load(std::memory_order_acquire)) return true;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (ready.load(std::memory_order_relaxed)) return true;
+  if (!OSSL_LIB_CTX_get0_global_default() ||
+      OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr) != 1 ||
+      RAND_status() != 1)
+    return false;
+  soap_ssl_init();
+  ready.store(true, std::memory_order_release);
+  return true;
+}
+
+// `mode`, once the TLS library is set up; else no engine is made
+// (std::bad_alloc).
 soap_mode WithTls(soap_mode mode) {
-  if (!OSSL_LIB_CTX_get0_global_default()) throw std::bad_alloc();
+  if (!TlsLibraryReady()) throw std::bad_alloc();
   return mode;
 }
 
@@ -387,10 +408,13 @@ int KvProxyBase::BeginReply() {
   parts_.Start(MaxRecordData());
   chunks_.Reset();
   if (soap_begin_recv(this)) return error;
+  // The runtime goes on without its copy of the namespace table when it
+  // has no memory for it, and would then take no element for its own.
+  if (namespaces && !local_namespaces) return error = SOAP_EOM;
   if (StartTextFilter()) return error;
   // The runtime would take another document for a body without envelope.
   if (soap_peek_element(this) || soap_match_tag(this, tag, "SOAP-ENV:Envelope"))
-    return frame_.Short() ? error : NotAnEnvelope(this, frame_);
+    return frame_.Short() || error == SOAP_EOM ? error : NotAnEnvelope(this, frame_);
   return soap_envelope_begin_in(this) || soap_recv_header(this) || soap_body_begin_in(this);
 }
 

@@ -5,6 +5,7 @@
 // dispatcher.
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationFailure.h"
 #include "KvWebServiceManager.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
@@ -37,6 +39,12 @@ using KVWEBSERVICEMANAGER::CLASHRULE::IClashRuleQuery;
 using Rules = boost::shared_ptr<MOXAPP::IMOXUserDataArray<StClashRule>>;
 
 const char kPath[] = "/RUVU/webservice/clash/VXClashRuleWebService";
+
+std::string Narrow(const std::wstring &ascii) {
+  std::string text;
+  for (wchar_t c : ascii) text += static_cast<char>(c);
+  return text;
+}
 
 std::string RulesReply() {
   return LoopbackServer::Http(
@@ -95,6 +103,27 @@ class TaskQueue {
       task();
     }
     return true;
+  }
+  /// The next task, once one is queued; empty when the guard ran out.
+  std::function<void()> Take() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!changed_.wait_for(lock, std::chrono::seconds(20), [&] { return !tasks_.empty(); })) return {};
+    std::function<void()> task = std::move(tasks_.front());
+    tasks_.pop_front();
+    return task;
+  }
+  /// Runs the tasks queued now, without waiting for more.
+  void RunQueued() {
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (tasks_.empty()) return;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
   }
 
  private:
@@ -341,6 +370,151 @@ TEST_F(HostServerTest, AnOldHandleNeverCancelsAnotherCallersCallback) {
     EXPECT_TRUE(handles.insert(old).second);
     EXPECT_TRUE(handles.insert(later).second);
   }
+}
+
+std::string AddedReply() {
+  return LoopbackServer::Http(
+      200, LoopbackServer::Envelope("<ns:addClashRuleResponse xmlns:ns=\"http://clash.ws.ruvu/\">"
+                                    "<return>规则-9</return></ns:addClashRuleResponse>"));
+}
+
+// Keeps the holder of its one callback without allocating, so that a
+// completion run out of memory on purpose fails in the manager only.
+class AddedObserver : public QueryLog<IClashRuleQuery> {
+ public:
+  void OnServiceAddClashRule(void *, boost::shared_ptr<MOXAPP::IMOXBaseData<std::wstring>> &result) override {
+    holder = result;
+    ++calls;
+  }
+  boost::shared_ptr<MOXAPP::IMOXBaseData<std::wstring>> holder;
+  int calls = 0;
+};
+
+// A call whose allocations on one thread fail, each in turn: in the
+// synchronous call (request, input, run, reply and holder all on the
+// caller's thread), in the asynchronous call (request and input), and in
+// its completion (reply read into the holder, callback). Nothing is thrown
+// to the caller or the dispatcher; the holder is the operation's and says
+// either what a call without the failure says (the failure was one the call
+// can do without, such as a log line) or that the call failed for want of
+// memory: a request not written is refused before it is sent (code 1), any
+// other failure is the host's (code -1). An asynchronous call that could
+// not start gives no handle and no callback.
+TEST_F(HostServerTest, ACallThatRunsOutOfMemoryFailsAndItsHolderSaysSo) {
+  TaskQueue queue;
+  ASSERT_NO_FATAL_FAILURE(Load([&queue](std::function<void()> task) { queue.Post(std::move(task)); }));
+  server.SetDefaultReply(AddedReply());
+  const std::wstring kHost = L"Web-service request failed: out of memory";
+  const std::wstring kRequest = L"The request was not sent: out of memory";
+  enum class Armed { kSyncCall, kAsyncCall, kCompletion };
+  const struct {
+    const char *name;
+    Armed armed;
+    std::vector<std::wstring> outcomes;  // each met at least once
+  } kCases[] = {
+      {"synchronous call", Armed::kSyncCall, {L"ok", kHost, kRequest}},
+      {"asynchronous call", Armed::kAsyncCall, {L"ok", kHost, kRequest, L"no handle"}},
+      {"completion", Armed::kCompletion, {L"ok", kHost}},
+  };
+  auto rule = boost::make_shared<KEEL::KVWEBSERVICE::StClashRule4Add>();
+  rule->ruleName = L"管线与结构的碰撞规则";
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::set<std::wstring> met;
+    bool failed = true;
+    for (std::size_t n = 1; failed; ++n) {
+      ASSERT_LT(n, 100000u) << "the call never passes its allocations";
+      SCOPED_TRACE("allocation " + std::to_string(n));
+      CClashRuleMgr rules;
+      AddedObserver observer;
+      boost::shared_ptr<MOXAPP::IMOXBaseData<std::wstring>> holder;
+      const std::size_t sent = server.Requests().size();
+      void *handle = nullptr;
+      bool threw = false;
+      FailAllocation(c.armed == Armed::kCompletion ? 0 : n);
+      try {
+        if (c.armed == Armed::kSyncCall)
+          handle = rules.ServiceAddClashRule(rule, holder);
+        else
+          handle = rules.ServiceAddClashRule(rule, &observer);
+      } catch (...) {
+        threw = true;
+      }
+      failed = AllocationFailed();
+      FailAllocation(0);
+      EXPECT_FALSE(threw);
+      if (c.armed != Armed::kSyncCall) {
+        if (!handle) {
+          met.insert(L"no handle");
+          EXPECT_EQ(rules.PendingRequests(), 0u);
+          EXPECT_EQ(server.Requests().size(), sent) << "a call without a handle sent nothing";
+          continue;
+        }
+        std::function<void()> completion = queue.Take();
+        ASSERT_TRUE(completion);
+        if (c.armed == Armed::kCompletion) FailAllocation(n);
+        try {
+          completion();
+        } catch (...) {
+          threw = true;
+        }
+        if (c.armed == Armed::kCompletion) failed = AllocationFailed();
+        FailAllocation(0);
+        EXPECT_FALSE(threw);
+        EXPECT_EQ(observer.calls, 1);
+        holder = observer.holder;
+      }
+      queue.RunQueued();  // a failed synchronous call's completion
+      EXPECT_EQ(rules.PendingRequests(), 0u);
+      ASSERT_TRUE(holder);
+      EXPECT_TRUE(holder->IsFinished());
+      if (holder->GetState()) {
+        met.insert(L"ok");
+        EXPECT_EQ(holder->GetValue(), L"规则-9");
+        continue;
+      }
+      const std::wstring text = holder->GetText();
+      met.insert(text);
+      if (text == kRequest) {
+        EXPECT_EQ(holder->GetCode(), L"1");
+        EXPECT_EQ(server.Requests().size(), sent) << "a request not written is not sent";
+      } else {
+        EXPECT_EQ(text, kHost);
+        EXPECT_EQ(holder->GetCode(), L"-1");
+      }
+      EXPECT_TRUE(holder->GetValue().empty());
+    }
+    for (const std::wstring &outcome : c.outcomes) EXPECT_EQ(met.count(outcome), 1u) << Narrow(outcome);
+  }
+}
+
+// ReSetObserver needs no memory: made to fail the first allocation of its
+// thread, it makes none, and the callback reaches the new observer only.
+TEST_F(HostServerTest, ReSetObserverNeedsNoMemory) {
+  TaskQueue queue;
+  ASSERT_NO_FATAL_FAILURE(Load([&queue](std::function<void()> task) { queue.Post(std::move(task)); }));
+  server.SetDefaultReply(AddedReply());
+  auto rule = boost::make_shared<KEEL::KVWEBSERVICE::StClashRule4Add>();
+  CClashRuleMgr rules;
+  AddedObserver first, second;
+  void *handle = rules.ServiceAddClashRule(rule, &first);
+  ASSERT_NE(handle, nullptr);
+  bool threw = false;
+  FailAllocation(1);
+  try {
+    rules.ReSetObserver(handle, &second);
+  } catch (...) {
+    threw = true;
+  }
+  const bool failed = AllocationFailed();
+  FailAllocation(0);
+  EXPECT_FALSE(threw);
+  EXPECT_FALSE(failed) << "ReSetObserver allocated";
+  ASSERT_TRUE(queue.PumpUntil([&] { return rules.PendingRequests() == 0; }));
+  EXPECT_EQ(first.calls, 0);
+  ASSERT_EQ(second.calls, 1);
+  ASSERT_TRUE(second.holder);
+  EXPECT_TRUE(second.holder->GetState());
 }
 
 // An observer whose callback blocks until the other callbacks have

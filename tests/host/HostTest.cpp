@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationFailure.h"
 #include "keel/web/AppWebServiceMgr.h"
 #include "keel/web/WebServ.h"
 #include "keel/web/WorkerPool.h"
@@ -39,6 +40,42 @@ TEST(WebHost, LoadFailuresAreClearErrors) {
     EXPECT_FALSE(host.Load(config, error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(host.GetWebServ(L"ClashRule_listClashRules"), nullptr);
+  }
+}
+
+// Each allocation of Load's on its thread fails in turn: Load returns
+// false and says why in words (no exception name), throws nothing, and the
+// host knows no operation; a Load whose failure it could do without
+// works.
+TEST(WebHost, ALoadWithoutMemoryFailsAndSaysWhy) {
+  bool failed = true;
+  for (std::size_t n = 1; failed; ++n) {
+    ASSERT_LT(n, 100000u) << "Load never passes its allocations";
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    CAppWebServiceMgr host;
+    WebHostConfig config;
+    config.library = KV_WEBSERVICE_LIBRARY;
+    std::string error;
+    bool loaded = false, threw = false;
+    kv::test::FailAllocation(n);
+    try {
+      loaded = host.Load(config, error);
+    } catch (...) {
+      threw = true;
+    }
+    failed = kv::test::AllocationFailed();
+    kv::test::FailAllocation(0);
+    EXPECT_FALSE(threw);
+    if (loaded) {
+      EXPECT_NE(host.GetWebServ(L"ClashRule_listClashRules"), nullptr);
+      continue;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(host.GetWebServ(L"ClashRule_listClashRules"), nullptr);
+    EXPECT_EQ(host.GetLoadError(), error);
+    const bool said = error == "the web-service host cannot be set up: out of memory" ||
+                      error == "the web-service host's threads cannot be started: Cannot allocate memory";
+    EXPECT_TRUE(said) << error;
   }
 }
 

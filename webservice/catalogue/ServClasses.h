@@ -2,13 +2,16 @@
 // KEEL::<SERVICE>, made from the operation table. A runner is CServRunBase
 // made concrete for its operation: its name and the call of its proxy's
 // operation. The input object keeps copies of what its request points to;
-// a run of an input given a text that XML cannot carry fails before
-// anything is sent. The output of a run read once
-// (IWebRunnerSettings::SetReadOnce) gives its result to the first GetResult
-// only; a later one returns false.
+// a run of an input given a text that XML cannot carry, or one that memory
+// ran out while it was written, fails before anything is sent. The output
+// of a run read once (IWebRunnerSettings::SetReadOnce) gives its result to
+// the first GetResult only; a later one returns false. A GetResult that
+// runs out of memory while it converts throws std::bad_alloc, and the
+// result is gone.
 #pragma once
 
 #include <atomic>
+#include <new>
 
 #include "Proxies.h"
 #include "catalogue/convert/Conversions.h"
@@ -32,12 +35,18 @@
   class CIn_##op : public ::SERVICE##__##op, public IWSIn_##op, public KEEL::WEB::IInput { \
    public: \
     ~CIn_##op() override { keeper.Clear(); } \
+    /* Never throws: memory that runs out refuses the request instead. */ \
     void SetInput(KV_PARAM_##IN_KIND(InType, input)) override { \
-      KEEL::KVWEBSERVICE::WriteRequest(*this, keeper KV_FORWARD_##IN_KIND(input)); \
+      try { \
+        KEEL::KVWEBSERVICE::WriteRequest(*this, keeper KV_FORWARD_##IN_KIND(input)); \
+      } catch (const std::bad_alloc &) { \
+        keeper.RefuseOutOfMemory(); \
+      } \
     } \
     /* Why the request cannot be sent (a text given to it that XML cannot \
-       carry); empty when it can. A later SetInput does not lift it. */ \
-    const std::string &RequestRefusal() const { return keeper.Refusal(); } \
+       carry, or no memory to write it); null when it can. A later SetInput \
+       does not lift it. */ \
+    const char *RequestRefusal() const { return keeper.Refusal(); } \
 \
    private: \
     KEEL::KVWEBSERVICE::CValueKeeper keeper; \

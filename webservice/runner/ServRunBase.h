@@ -112,10 +112,7 @@ class CServRunBase : public IWebRunner, public IWebRedirect, public IWebRunnerSe
    public:
     explicit OperationCall(CServRunBase &runner) : runner_(runner) {}
     int Call() override { return runner_.RunServImp(); }
-    const char *RequestRefusal() override {
-      const std::string &why = runner_.in->RequestRefusal();
-      return why.empty() ? nullptr : why.c_str();
-    }
+    const char *RequestRefusal() override { return runner_.in->RequestRefusal(); }
     struct soap *ResponseEngine() override { return runner_.out ? runner_.out->soap : nullptr; }
     std::wstring ServName() override { return runner_.GetServName(); }
 

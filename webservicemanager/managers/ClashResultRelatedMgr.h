@@ -166,9 +166,6 @@ class CClashResultRelatedMgr : public IClashResultRelatedMgr, public KEEL::WEB::
  protected:
   /// The holder of the finished `request`; empty for a name not of this manager.
   boost::shared_ptr<KEEL::WEB::IServiceObject> ServResponse(KEEL::WEB::IWebServ *request) override;
-
- private:
-  ResponseFn BoundResponse();
 };
 
 }  // namespace KVWEBSERVICEMANAGER::CLASHRESULTRELATED

@@ -113,9 +113,6 @@ class CClashResultViewMgr : public IClashResultViewMgr, public KEEL::WEB::CServM
  protected:
   /// The holder of the finished `request`; empty for a name not of this manager.
   boost::shared_ptr<KEEL::WEB::IServiceObject> ServResponse(KEEL::WEB::IWebServ *request) override;
-
- private:
-  ResponseFn BoundResponse();
 };
 
 }  // namespace KVWEBSERVICEMANAGER::CLASHRESULTVIEW

@@ -109,9 +109,6 @@ class CClashRuleMgr : public IClashRuleMgr, public KEEL::WEB::CServMgrBase {
  protected:
   /// The holder of the finished `request`; empty for a name not of this manager.
   boost::shared_ptr<KEEL::WEB::IServiceObject> ServResponse(KEEL::WEB::IWebServ *request) override;
-
- private:
-  ResponseFn BoundResponse();
 };
 
 }  // namespace KVWEBSERVICEMANAGER::CLASHRULE

@@ -133,9 +133,6 @@ class CDeviceMgr : public IDeviceMgr, public KEEL::WEB::CServMgrBase {
  protected:
   /// The holder of the finished `request`; empty for a name not of this manager.
   boost::shared_ptr<KEEL::WEB::IServiceObject> ServResponse(KEEL::WEB::IWebServ *request) override;
-
- private:
-  ResponseFn BoundResponse();
 };
 
 }  // namespace KVWEBSERVICEMANAGER::DEVICE

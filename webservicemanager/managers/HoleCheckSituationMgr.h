@@ -74,9 +74,6 @@ class CHoleCheckSituationMgr : public IHoleCheckSituationMgr, public KEEL::WEB::
  protected:
   /// The holder of the finished `request`; empty for a name not of this manager.
   boost::shared_ptr<KEEL::WEB::IServiceObject> ServResponse(KEEL::WEB::IWebServ *request) override;
-
- private:
-  ResponseFn BoundResponse();
 };
 
 }  // namespace KVWEBSERVICEMANAGER::HOLECHECKSITUATION

@@ -88,9 +88,6 @@ class CHoleResultFloorMgr : public IHoleResultFloorMgr, public KEEL::WEB::CServM
  protected:
   /// The holder of the finished `request`; empty for a name not of this manager.
   boost::shared_ptr<KEEL::WEB::IServiceObject> ServResponse(KEEL::WEB::IWebServ *request) override;
-
- private:
-  ResponseFn BoundResponse();
 };
 
 }  // namespace KVWEBSERVICEMANAGER::HOLERESULTFLOOR

@@ -187,9 +187,6 @@ class CHoleResultMgr : public IHoleResultMgr, public KEEL::WEB::CServMgrBase {
  protected:
   /// The holder of the finished `request`; empty for a name not of this manager.
   boost::shared_ptr<KEEL::WEB::IServiceObject> ServResponse(KEEL::WEB::IWebServ *request) override;
-
- private:
-  ResponseFn BoundResponse();
 };
 
 }  // namespace KVWEBSERVICEMANAGER::HOLERESULT

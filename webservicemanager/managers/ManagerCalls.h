@@ -12,11 +12,15 @@
 //       the request yielded no holder of the operation's class).
 // The input is handed to the request as given; the manager neither copies
 // nor changes it. A handle names one request; it is null when the host has
-// no such operation (then nothing runs and no callback comes).
+// no such operation or memory ran out before the request started (then
+// nothing runs and no callback comes).
 //
 // Every holder carries the request's status (IsFinished, GetState: whether
 // the call succeeded, GetCode, GetText). A flag holder's value is whether
-// the call succeeded.
+// the call succeeded. No call throws: one that runs out of memory fails,
+// and its holder says so (code -1, "Web-service request failed: out of
+// memory"; code 1, "The request was not sent: out of memory" when its
+// input could not be written).
 //
 // A null observer is allowed: the request runs and its completion is
 // dropped. ReSetObserver replaces the observer of a pending asynchronous

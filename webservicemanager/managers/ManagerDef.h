@@ -6,8 +6,6 @@
 // operation without a row does not link.
 #pragma once
 
-#include <boost/any.hpp>
-#include <boost/bind/bind.hpp>
 #include <boost/pointer_cast.hpp>
 
 #include "binding/ServiceBind.h"
@@ -15,20 +13,22 @@
 #include "managers/ManagerTable.h"
 #include "managers/ResponseHolder.h"
 
+// Both forms of one operation, each one call of the base: memory that runs
+// out fails the call (CServMgrBase::SyncServCall, AsyncServCall).
 #define KV_MGR_DEFINE_CALLS(CMgr, SERVICE, op, NAME, Method, Callback, IN_KIND, InType, HOLDER, St) \
   void *CMgr::Method(KV_MGR_INPUT_##IN_KIND(InType) Query *observer) { \
-    ::KEEL::WEB::IServiceCB *binding = \
-        new ::KEEL::WEB::CServiceBind<void, Query, void *, ::boost::shared_ptr<KV_MGR_HOLDER_##HOLDER(St)> &>( \
-            &Query::Callback, observer); \
-    return DoServRequest<::KEEL::SERVICE::IWSIn_##op>(binding, BoundResponse(), \
-                                                      ::std::wstring(L"" NAME) KV_MGR_FORWARD_##IN_KIND(input)); \
+    return AsyncServCall<::KEEL::SERVICE::IWSIn_##op, \
+                         ::KEEL::WEB::CServiceBind<void, Query, void *, \
+                                                   ::boost::shared_ptr<KV_MGR_HOLDER_##HOLDER(St)> &>>( \
+        &Query::Callback, observer, &::KVWEBSERVICEMANAGER::DefaultHolder<KV_MGR_HOLDER_CLASS_##HOLDER(St)>, \
+        L"" NAME KV_MGR_FORWARD_##IN_KIND(input)); \
   } \
   void *CMgr::Method(KV_MGR_INPUT_##IN_KIND(InType)::boost::shared_ptr<KV_MGR_HOLDER_##HOLDER(St)> &result) { \
-    ::KEEL::WEB::IWebServ *request = nullptr; \
-    void *handle = DoServRequest<::KEEL::SERVICE::IWSIn_##op>(request, BoundResponse(), \
-                                                              ::std::wstring(L"" NAME) KV_MGR_FORWARD_##IN_KIND(input)); \
-    result = ::boost::dynamic_pointer_cast<KV_MGR_HOLDER_CLASS_##HOLDER(St)>(DoServResponse(request)); \
-    UnRegister(request); \
+    ::boost::shared_ptr<::KEEL::WEB::IServiceObject> holder; \
+    void *handle = SyncServCall<::KEEL::SERVICE::IWSIn_##op>( \
+        holder, &::KVWEBSERVICEMANAGER::DefaultHolder<KV_MGR_HOLDER_CLASS_##HOLDER(St)>, \
+        L"" NAME KV_MGR_FORWARD_##IN_KIND(input)); \
+    result = ::boost::dynamic_pointer_cast<KV_MGR_HOLDER_CLASS_##HOLDER(St)>(holder); \
     return handle; \
   }
 
@@ -48,10 +48,7 @@
   } \
   CMgr::~CMgr() {} \
 \
-  void CMgr::ReSetObserver(void *handle, Query *observer) { \
-    ::boost::any candidate(observer); \
-    ReSet(handle, candidate); \
-  } \
+  void CMgr::ReSetObserver(void *handle, Query *observer) { ReSetObserverOf(handle, observer); } \
 \
   OPERATIONS(KV_MGR_DEFINE_CALLS, CMgr) \
 \
@@ -61,8 +58,4 @@
     if (!request || request->GetServName() == L"test") return {}; \
     OPERATIONS(KV_MGR_RESPONSE_CASE, ~) \
     return {}; \
-  } \
-\
-  ::KEEL::WEB::CServMgrBase::ResponseFn CMgr::BoundResponse() { \
-    return ::boost::bind(&CMgr::ServResponse, this, ::boost::placeholders::_1); \
   }

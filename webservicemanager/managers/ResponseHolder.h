@@ -1,11 +1,13 @@
 // MakeHolder: the result holder of a finished request, fetched from its
 // output through the operation's IWSOut_<op> by the holder's kind. An
 // output that is not an IWSOut, or whose result was already taken (the
-// getter returns false), gives no holder.
+// getter returns false), gives no holder. DefaultHolder: a holder of the
+// kind at its defaults, as a failed call's, for a call without memory.
 #pragma once
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ struct HolderFetch<MOXAPP::CMOXBaseData<bool>> {
     if (!out.GetResult()) return {};
     return boost::make_shared<MOXAPP::CMOXBaseData<bool>>(succeeded);
   }
+  static boost::shared_ptr<KEEL::WEB::IServiceObject> Default() {
+    return boost::make_shared<MOXAPP::CMOXBaseData<bool>>(false);
+  }
 };
 
 template <class T>
@@ -38,6 +43,9 @@ struct HolderFetch<MOXAPP::CMOXBaseData<T>> {
     if (!out.GetResult(value)) return {};
     return boost::make_shared<MOXAPP::CMOXBaseData<T>>(value);
   }
+  static boost::shared_ptr<KEEL::WEB::IServiceObject> Default() {
+    return boost::make_shared<MOXAPP::CMOXBaseData<T>>(T{});
+  }
 };
 
 template <class T>
@@ -47,6 +55,9 @@ struct HolderFetch<MOXAPP::CMOXBaseDataArray<T>> {
     std::vector<T> values;
     if (!out.GetResult(values)) return {};
     return boost::make_shared<MOXAPP::CMOXBaseDataArray<T>>(values);
+  }
+  static boost::shared_ptr<KEEL::WEB::IServiceObject> Default() {
+    return boost::make_shared<MOXAPP::CMOXBaseDataArray<T>>(std::vector<T>());
   }
 };
 
@@ -60,6 +71,9 @@ struct HolderFetch<MOXAPP::CMOXUserData<T>> {
     if (!out.GetResult(record)) return {};
     return boost::make_shared<MOXAPP::CMOXUserData<T>>(record);
   }
+  static boost::shared_ptr<KEEL::WEB::IServiceObject> Default() {
+    return boost::make_shared<MOXAPP::CMOXUserData<T>>(boost::make_shared<T>());
+  }
 };
 
 template <class T>
@@ -70,6 +84,9 @@ struct HolderFetch<MOXAPP::CMOXUserDataArray<T>> {
     if (!out.GetResult(records)) return {};
     return boost::make_shared<MOXAPP::CMOXUserDataArray<T>>(records);
   }
+  static boost::shared_ptr<KEEL::WEB::IServiceObject> Default() {
+    return boost::make_shared<MOXAPP::CMOXUserDataArray<T>>(std::vector<boost::shared_ptr<T>>());
+  }
 };
 
 template <class IWSOut, class Holder>
@@ -79,6 +96,16 @@ boost::shared_ptr<KEEL::WEB::IServiceObject> MakeHolder(KEEL::WEB::IWebServ &req
   KEEL::WEB::WebServError error;
   request.GetServError(error);
   return HolderFetch<Holder>::Make(*out, error.code == 0);
+}
+
+/// A CServMgrBase::HolderFn: empty when there is no memory for the holder.
+template <class Holder>
+boost::shared_ptr<KEEL::WEB::IServiceObject> DefaultHolder() {
+  try {
+    return HolderFetch<Holder>::Default();
+  } catch (const std::bad_alloc &) {
+    return boost::shared_ptr<KEEL::WEB::IServiceObject>();
+  }
 }
 
 }  // namespace KVWEBSERVICEMANAGER

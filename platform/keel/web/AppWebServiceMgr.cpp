@@ -49,12 +49,23 @@ bool CAppWebServiceMgr::Load(const WebHostConfig &config, std::string &error) {
     error = "the web-service runners are already loaded";
     return false;
   }
-  if (!LoadRunners(config, error)) {
+  try {
+    if (LoadRunners(config, error)) {
+      loadError_.clear();
+      return true;
+    }
     loadError_ = error;
-    return false;
+  } catch (const std::bad_alloc &) {
+    // The runners made are gone with LoadRunners; its threads go here.
+    workers_.reset();
+    completions_.reset();
+    try {
+      error = "the web-service host cannot be set up: out of memory";
+      loadError_ = error;
+    } catch (const std::bad_alloc &) {
+    }
   }
-  loadError_.clear();
-  return true;
+  return false;
 }
 
 std::string CAppWebServiceMgr::GetLoadError() {
@@ -74,32 +85,41 @@ bool CAppWebServiceMgr::LoadRunners(const WebHostConfig &config, std::string &er
     error = "the web-service library " + config.library + " has no GetWebServices";
     return false;
   }
-  std::list<IWebRunner *> runners;
+  std::list<IWebRunner *> made;
+  // Each runner is deleted unless it was taken over, however this ends.
+  struct Made {
+    std::list<IWebRunner *> &runners;
+    ~Made() {
+      for (IWebRunner *r : runners) delete r;
+    }
+  } owned{made};
   try {
-    getWebServices(runners);
+    getWebServices(made);
+  } catch (const std::bad_alloc &) {
+    throw;
   } catch (const std::exception &e) {
-    for (IWebRunner *r : runners) delete r;
     error = "making the web-service runners failed: " + WRENCH::ExceptionText(e);
     return false;
   }
   // Without its threads the host runs nothing: then it knows no operation.
   const std::string threads = StartThreads(config);
   if (!threads.empty()) {
-    for (IWebRunner *r : runners) delete r;
     threadsFailed_ = true;
     error = "the web-service host's threads cannot be started: " + threads;
     return false;
   }
   threadsFailed_ = false;
-  config_ = config;
-  KeepFreedHeapMemory();
-  session_.SetDefaultServAddr(config.servAddr);
-  for (IWebRunner *r : runners) {
-    std::unique_ptr<IWebRunner> runner(r);
-    std::wstring name = runner->GetServName();
+  std::map<std::wstring, std::unique_ptr<IWebRunner>> runners;
+  for (; !made.empty(); made.pop_front()) {
+    std::unique_ptr<IWebRunner> &runner = runners[made.front()->GetServName()];
+    runner.reset(made.front());
+    made.front() = nullptr;
     runner->SetServSession(&session_);
-    runners_[name] = std::move(runner);
   }
+  config_ = config;
+  session_.SetDefaultServAddr(config.servAddr);
+  KeepFreedHeapMemory();
+  runners_.swap(runners);
   return true;
 }
 
@@ -183,7 +203,13 @@ void CAppWebServiceMgr::ErrorReport::Report(IWebServ *failed) {
     std::lock_guard<std::mutex> lock(mutex_);
     observer = observer_;
     if (!observer) return;
-    calling_.insert(std::this_thread::get_id());
+    try {
+      calling_.insert(std::this_thread::get_id());
+    } catch (const std::bad_alloc &) {
+      // Without memory to note the call it is not made: the failed
+      // request's own observer has been told.
+      return;
+    }
   }
   struct Done {
     ErrorReport &report;
@@ -204,8 +230,7 @@ std::function<void()> CAppWebServiceMgr::MakeCompletion(const boost::shared_ptr<
   std::shared_ptr<ErrorReport> errors = errors_;
   return [serv, errors] {
     serv->Notify();
-    WebServError error;
-    if (serv->GetServError(error).code != 0) errors->Report(serv.get());
+    if (serv->Failed()) errors->Report(serv.get());
   };
 }
 

@@ -5,15 +5,16 @@
 #include <atomic>
 #include <charconv>
 #include <cstdint>
-#include <vector>
+#include <new>
 
 #include "keel/web/IWebMgr.h"
 
 namespace KEEL::WEB {
 namespace {
 
-// Plain text: a constant made while the library loads must not allocate.
-constexpr const wchar_t kWebHost[] = L"AppWebServiceMgr";
+// Arrays, not strings: nothing to allocate when the library is loaded.
+constexpr wchar_t kWebHost[] = L"AppWebServiceMgr";
+constexpr wchar_t kOutOfMemory[] = L"Web-service request failed: out of memory";
 constexpr int kObserverKey = 5;
 
 // The code as decimal text, without the wide printf behind std::to_wstring.
@@ -37,6 +38,24 @@ void SetStatus(const boost::shared_ptr<IServiceObject> &holder, IWebServ &serv) 
   status->SetFlag(error.isClientFault);
 }
 
+// The holder of a call that ran out of memory, made once what the call
+// held has gone; it says failed even when its text cannot be had.
+boost::shared_ptr<IServiceObject> OutOfMemoryHolder(CServMgrBase::HolderFn make) {
+  boost::shared_ptr<IServiceObject> holder;
+  if (make) holder = make();
+  auto *status = dynamic_cast<IServiceObjectSet *>(holder.get());
+  if (!status) return holder;
+  status->SetFinished();
+  status->SetState(0);
+  status->SetFlag(false);
+  try {
+    status->SetCode(CodeText(-1));
+    status->SetText(kOutOfMemory);
+  } catch (const std::bad_alloc &) {
+  }
+  return holder;
+}
+
 // Counted for the life of the process, so that no two requests ever share a
 // handle (operation objects' addresses are reused once they are freed).
 void *NewHandle() {
@@ -51,15 +70,28 @@ void *NewHandle() {
 struct CServMgrBase::Pending : WebServData {
   void *handle = nullptr;
   std::recursive_mutex delivery;
+  bool ownResponse = false;  // the manager's ServResponse makes the holder
+  HolderFn outOfMemory = nullptr;
+  boost::any observer;  // the binding's, for ReSetHeld
 
   // The output gives its result once: the first take makes the holder,
   // every take gets that one.
-  boost::shared_ptr<IServiceObject> Take(IWebServ &serv) {
+  boost::shared_ptr<IServiceObject> Take(IWebServ &serv, CServMgrBase &manager) {
     std::lock_guard<std::mutex> lock(take);
     if (!taken) {
       taken = true;
-      if (response) holder = response(&serv);
-      SetStatus(holder, serv);
+      try {
+        boost::shared_ptr<IServiceObject> made;
+        if (ownResponse)
+          made = manager.ServResponse(&serv);
+        else if (response)
+          made = response(&serv);
+        SetStatus(made, serv);
+        holder = made;
+      } catch (const std::bad_alloc &) {
+        // The result is gone with what was read of it.
+        holder = OutOfMemoryHolder(outOfMemory);
+      }
     }
     return holder;
   }
@@ -80,11 +112,12 @@ CServMgrBase &CServMgrBase::operator=(const CServMgrBase &other) {
 }
 
 CServMgrBase::~CServMgrBase() {
-  // Taken whole, which needs no memory (a destructor must not throw).
+  // Taken over whole, so that nothing needs memory here.
   std::map<IWebServ *, boost::shared_ptr<WebServData>> pending;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     pending.swap(requests_);
+    handles_.clear();
   }
   // Outside the lock: detaching waits for a delivery in progress.
   for (auto &entry : pending)
@@ -92,37 +125,82 @@ CServMgrBase::~CServMgrBase() {
 }
 
 boost::shared_ptr<IWebServ> CServMgrBase::GetWebServ(const std::wstring &servName, const std::wstring &hostName) {
+  try {
+    return FindWebServ(servName, hostName);
+  } catch (const std::bad_alloc &) {
+    return boost::shared_ptr<IWebServ>();
+  }
+}
+
+boost::shared_ptr<IWebServ> CServMgrBase::FindWebServ(const std::wstring &servName, const std::wstring &hostName) {
   auto *host = dynamic_cast<IWebMgr *>(KEEL::FRAME::FindManager(hostName));
   if (!host) return boost::shared_ptr<IWebServ>();
   return host->GetWebServ(servName);
 }
 
-void *CServMgrBase::Request(IWebServ **place, const std::function<bool(IInput *)> &setInput,
-                            const ResponseFn &response, IServiceCB *binding, const std::wstring &servName) {
-  boost::shared_ptr<IServiceCB> callback(binding);
-  auto data = boost::make_shared<Pending>();
-  data->callback = callback;
+void *CServMgrBase::SyncCall(boost::shared_ptr<IServiceObject> &holder, const CallParts &call) {
+  IWebServ *request = nullptr;
+  bool outOfMemory = false;
+  void *handle = Request(&request, call, nullptr, nullptr, nullptr, outOfMemory);
+  holder = outOfMemory ? OutOfMemoryHolder(call.outOfMemory) : DoServResponse(request);
+  UnRegister(request);
+  return handle;
+}
+
+void *CServMgrBase::AsyncCall(const boost::shared_ptr<IServiceCB> &binding, boost::any &observer,
+                              const CallParts &call) {
+  bool outOfMemory = false;
+  return Request(nullptr, call, nullptr, binding, &observer, outOfMemory);
+}
+
+void *CServMgrBase::Request(IWebServ **place, const CallParts &call, const ResponseFn *response,
+                            const boost::shared_ptr<IServiceCB> &callback, boost::any *observer, bool &outOfMemory) {
+  outOfMemory = false;
   if (place) *place = nullptr;
-  data->request = GetWebServ(servName, kWebHost);
-  if (!data->request || !setInput(data->request->GetInput())) return nullptr;
+  boost::shared_ptr<Pending> data;
+  try {
+    data = boost::make_shared<Pending>();
+    data->callback = callback;
+    if (response)
+      data->response = *response;
+    else
+      data->ownResponse = true;
+    data->outOfMemory = call.outOfMemory;
+    if (observer) data->observer.swap(*observer);
+    data->request = FindWebServ(call.servName, kWebHost);
+    if (!data->request || !call.SetInput(data->request->GetInput())) return nullptr;
+    data->handle = NewHandle();
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto filed = requests_.emplace(data->request.get(), data).first;
+    try {
+      handles_.emplace(data->handle, data->request.get());
+    } catch (const std::bad_alloc &) {
+      requests_.erase(filed);
+      throw;
+    }
+  } catch (const std::bad_alloc &) {
+    outOfMemory = true;
+    return nullptr;
+  }
   IWebServ *raw = data->request.get();
   if (place) *place = raw;
-  data->response = response;
-  data->handle = NewHandle();
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    requests_[raw] = data;
-    handles_[data->handle] = raw;
-  }
   raw->SetObserver(this, kObserverKey);
-  // A synchronous request runs on this thread where the host offers it:
-  // the caller would only block while a worker ran it.
-  auto *here = place ? dynamic_cast<IWebServRunHere *>(raw) : nullptr;
-  if (here) {
-    here->RunHere();
-  } else {
-    raw->Start();
-    if (place) raw->Wait();
+  try {
+    // A synchronous request runs on this thread where the host offers it:
+    // the caller would only block while a worker ran it.
+    auto *here = place ? dynamic_cast<IWebServRunHere *>(raw) : nullptr;
+    if (here) {
+      here->RunHere();
+    } else {
+      raw->Start();
+      if (place) raw->Wait();
+    }
+  } catch (const std::bad_alloc &) {
+    // Not started, or started without a completion that tells of it.
+    UnRegister(raw);
+    if (place) *place = nullptr;
+    outOfMemory = true;
+    return nullptr;
   }
   return data->handle;
 }
@@ -135,7 +213,7 @@ boost::shared_ptr<IServiceObject> CServMgrBase::DoServResponse(IWebServ *request
     if (it == requests_.end()) return boost::shared_ptr<IServiceObject>();
     data = boost::static_pointer_cast<Pending>(it->second);
   }
-  return data->Take(*request);
+  return data->Take(*request, *this);
 }
 
 void CServMgrBase::UnRegister(IWebServ *request) {
@@ -153,20 +231,30 @@ void CServMgrBase::UnRegister(IWebServ *request) {
   if (dropped->request) dropped->request->SetObserver(nullptr, kObserverKey);
 }
 
+boost::shared_ptr<CServMgrBase::Pending> CServMgrBase::FindPending(void *handle) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto named = handles_.find(handle);
+  if (named == handles_.end()) return boost::shared_ptr<Pending>();
+  auto it = requests_.find(named->second);
+  if (it == requests_.end()) return boost::shared_ptr<Pending>();
+  return boost::static_pointer_cast<Pending>(it->second);
+}
+
 void CServMgrBase::ReSet(void *handle, boost::any &observer) {
-  boost::shared_ptr<Pending> data;
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    auto named = handles_.find(handle);
-    if (named == handles_.end()) return;
-    auto it = requests_.find(named->second);
-    if (it == requests_.end()) return;
-    data = boost::static_pointer_cast<Pending>(it->second);
-  }
-  if (!data->callback) return;
+  boost::shared_ptr<Pending> data = FindPending(handle);
+  if (!data || !data->callback) return;
   // Waits for a delivery of this request in progress on another thread.
   std::lock_guard<std::recursive_mutex> delivery(data->delivery);
   data->callback->ReSetObserver(observer);
+}
+
+bool CServMgrBase::ReSetHeld(void *handle, bool (*assign)(boost::any &, void *), void *observer) {
+  boost::shared_ptr<Pending> data = FindPending(handle);
+  if (!data || !data->callback) return true;
+  std::lock_guard<std::recursive_mutex> delivery(data->delivery);
+  if (!assign(data->observer, observer)) return false;
+  data->callback->ReSetObserver(data->observer);
+  return true;
 }
 
 std::size_t CServMgrBase::PendingRequests() {
@@ -189,13 +277,20 @@ void CServMgrBase::NotifyWSEvent(IWebServ *serv) {
     if (it == requests_.end() || !it->second->callback) return;
     data = boost::static_pointer_cast<Pending>(it->second);
   }
-  boost::shared_ptr<IServiceObject> holder = data->Take(*serv);
+  // The record goes once the callback has run, also when it throws.
+  struct Drop {
+    CServMgrBase &manager;
+    IWebServ *serv;
+    const boost::shared_ptr<Pending> &data;
+    ~Drop() { manager.Delivered(serv, data); }
+  } drop{*this, serv, data};
+  boost::shared_ptr<IServiceObject> holder = data->Take(*serv, *this);
+  // Only this request's lock: other requests deliver meanwhile.
+  std::lock_guard<std::recursive_mutex> delivery(data->delivery);
+  data->callback->CallBack(data->handle, holder);
+}
 
-  {
-    // Only this request's lock: other requests deliver meanwhile.
-    std::lock_guard<std::recursive_mutex> delivery(data->delivery);
-    data->callback->CallBack(data->handle, holder);
-  }
+void CServMgrBase::Delivered(IWebServ *serv, const boost::shared_ptr<Pending> &data) {
   bool mine = false;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);

@@ -36,6 +36,11 @@ bool CWebServ::IsFinished() {
   return finished_;
 }
 
+bool CWebServ::Failed() {
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  return finished_ && error_.code != 0;
+}
+
 std::wstring CWebServ::GetServName() { return name_; }
 
 IInput *CWebServ::GetInput() { return runner_->GetInput(); }
@@ -49,32 +54,50 @@ void CWebServ::Start() {
     Prepare();
     started_ = true;
   }
-  boost::shared_ptr<CWebServ> self = shared_from_this();
-  const bool posted = host_.Workers().Post([self] {
-    if (self->Claim()) self->Run();
-  });
-  if (!posted) RefuseStopped();
+  bool posted = false;
+  bool outOfMemory = false;
+  try {
+    boost::shared_ptr<CWebServ> self = shared_from_this();
+    posted = host_.Workers().Post([self] {
+      if (self->Claim()) self->Run();
+    });
+  } catch (const std::bad_alloc &) {
+    outOfMemory = true;
+  }
+  if (!posted) Refuse(outOfMemory);
 }
 
-// The host's workers have ended: the request fails without a run, and its
-// completion is handed on as for any other.
-void CWebServ::RefuseStopped() {
+// No worker takes the request (the host's workers have ended, or there was
+// no memory to hand it to them): it fails without a run, and its completion
+// is handed on as for any other.
+void CWebServ::Refuse(bool outOfMemory) {
   {
     std::lock_guard<std::mutex> lock(stateMutex_);
     if (claimed_) return;
     claimed_ = finished_ = true;
     error_ = WebServError();
     error_.code = -1;
-    error_.faultMessage = L"Web-service request not run: the web-service host has stopped";
+    if (!outOfMemory) {
+      try {
+        error_.faultMessage = L"Web-service request not run: the web-service host has stopped";
+      } catch (const std::bad_alloc &) {
+        outOfMemory = true;
+      }
+    }
+    if (outOfMemory) error_.faultMessage = std::move(outOfMemory_);
   }
   finishedCv_.notify_all();
   host_.Complete(std::move(completion_));
 }
 
-// The completion holds this request until it has been handed on.
+// The completion holds this request until it has been handed on. Made
+// whole or not at all, so that a request that could not be prepared holds
+// nothing of itself.
 void CWebServ::Prepare() {
-  completion_ = host_.MakeCompletion(shared_from_this());
-  outOfMemory_ = L"Web-service request failed: out of memory";
+  std::function<void()> completion = host_.MakeCompletion(shared_from_this());
+  std::wstring outOfMemory = L"Web-service request failed: out of memory";
+  completion_ = std::move(completion);
+  outOfMemory_ = std::move(outOfMemory);
 }
 
 // A waiting caller runs a request that no worker has taken yet on its own

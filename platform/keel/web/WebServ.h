@@ -1,13 +1,17 @@
 // CWebServ: one request of one operation on its own runner (a fresh clone).
-// Start posts the run to the host's workers (once they have stopped, the
-// request fails at once and its completion is handed on as usual); Wait runs a request that no
+// Start posts the run to the host's workers (once they have stopped, or
+// when there is no memory to hand it to them, the request fails at once and
+// its completion is handed on as usual); Wait runs a request that no
 // worker has taken yet on the waiting thread; RunHere runs it on the
 // caller's thread without posting it. When the run has ended the host hands
 // the completion to its dispatcher, which tells the observer (Notify) and
 // then, for a failed request, the host's web-error observer; after RunHere
 // only a failed request is handed on. The completion is made when the
 // request starts, so that a run that finds no memory (its error record
-// says so) still hands it on.
+// says so) still hands it on. Start and RunHere throw std::bad_alloc only
+// when there is no memory to make the completion (the request has not
+// started then), and Start also when it cannot hand on the completion of
+// a request it failed at once (its observer is not told).
 #pragma once
 
 #include <boost/enable_shared_from_this.hpp>
@@ -56,6 +60,8 @@ class CWebServ : public IWebServ, public IWebServRunHere, public boost::enable_s
 
   /// Tells the observer of the completion; called by the host's dispatch.
   void Notify();
+  /// Whether the request has ended and failed; needs no memory.
+  bool Failed();
 
  private:
   /// Makes what a run needs to end without memory: its completion and
@@ -63,8 +69,9 @@ class CWebServ : public IWebServ, public IWebServRunHere, public boost::enable_s
   void Prepare();
   /// Whether this thread takes the run; true once only.
   bool Claim();
-  /// Finishes a request the host's workers refused as a failure.
-  void RefuseStopped();
+  /// Finishes a request that no worker takes as a failure: the host has
+  /// stopped, or (`outOfMemory`) it could not be handed to a worker.
+  void Refuse(bool outOfMemory);
   /// Runs the request and records how it ended; hands the completion to
   /// the host, without `notify` only a failure.
   void Run(bool notify = true);

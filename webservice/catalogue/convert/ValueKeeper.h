@@ -28,13 +28,22 @@ class CValueKeeper : public std::list<boost::any> {
   /// Marks the request as one that cannot be sent, for the reason `why`;
   /// the first reason given stays.
   void Refuse(std::string why) {
-    if (refusal_.empty()) refusal_ = std::move(why);
+    if (refusal_.empty() && !outOfMemory_) refusal_ = std::move(why);
   }
-  /// Why the request cannot be sent; empty when it can.
-  const std::string &Refusal() const { return refusal_; }
+  /// The same for a request that memory ran out while it was written (it
+  /// may be written in part); needs no memory.
+  void RefuseOutOfMemory() noexcept {
+    if (refusal_.empty()) outOfMemory_ = true;
+  }
+  /// Why the request cannot be sent; null when it can.
+  const char *Refusal() const {
+    if (outOfMemory_) return "The request was not sent: out of memory";
+    return refusal_.empty() ? nullptr : refusal_.c_str();
+  }
 
  private:
   std::string refusal_;
+  bool outOfMemory_ = false;
 };
 
 }  // namespace KEEL::KVWEBSERVICE
