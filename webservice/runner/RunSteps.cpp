@@ -244,8 +244,9 @@ bool RunSteps(RunState state, RunCall &call) {
     // text behind.
     if (error.faultMessage.empty() && rc == SOAP_EOF && connection == kv::wire::KvProxyBase::Connection::kMade)
       error.faultMessage = L"No reply: the connection was closed or timed out";
-    // Nor does memory the runtime could not have.
-    if (error.faultMessage.empty() && rc == SOAP_EOM) error.faultMessage = L"Web-service request failed: out of memory";
+    // Memory the runtime could not have is said in one way, whatever text
+    // the runtime left.
+    if (rc == SOAP_EOM) error.faultMessage = L"Web-service request failed: out of memory";
     if (rc != kRedirect) LogNetworkError(endpoint, call.ServName(), rc, error);
   }
 
