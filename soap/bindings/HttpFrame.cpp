@@ -37,6 +37,19 @@ bool ParseLength(const char *text, std::uint64_t &length) {
   return true;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "HTTP/" digit "." digit, a blank, a status of three digits from 100 on,
+// and then the line's end or a blank before the reason, which is not read.
+bool IsStatusLine(const char *line) {
+  if (std::strncmp(line, "HTTP/", 5) != 0) return false;
+  const char *p = line + 5;
+  if (!IsDigit(p[0]) || p[1] != '.' || !IsDigit(p[2]) || p[3] != ' ') return false;
+  p += 4;
+  if (!IsDigit(p[0]) || !IsDigit(p[1]) || !IsDigit(p[2]) || p[0] == '0') return false;
+  return p[3] == '\0' || p[3] == ' ';
+}
+
 bool HasToken(const char *value, const char *token) {
   for (const char *p = value; p && *p; ++p)
     if (strncasecmp(p, token, std::strlen(token)) == 0) return true;
@@ -70,6 +83,7 @@ void HttpFrame::StartCall(struct soap *engine) {
   Attach(engine);
   kind_ = Kind::kHead;
   hasLength_ = chunked_ = done_ = short_ = deadlineReached_ = headCut_ = valueTooLong_ = lengthRefused_ = false;
+  statusRefused_ = false;
   bodyBytes_ = headBytes_ = 0;
   hasDeadline_ = engine->transfer_timeout != 0;
   if (hasDeadline_) {
@@ -81,11 +95,19 @@ void HttpFrame::StartCall(struct soap *engine) {
 int HttpFrame::ParseHook(struct soap *engine) {
   HttpFrame &frame = FrameOf(engine);
   frame.kind_ = Kind::kHead;
-  frame.hasLength_ = frame.chunked_ = frame.unchunk_ = frame.headCut_ = frame.lengthRefused_ = false;
+  frame.hasLength_ = frame.chunked_ = frame.unchunk_ = frame.headCut_ = frame.lengthRefused_ = frame.statusRefused_ = false;
   const soap_mode io = engine->imode & SOAP_IO;
   int result = frame.parse_(engine);
   // The runtime takes the end of the input for the end of the head.
   if (frame.headCut_) return engine->error = SOAP_EOF;
+  // The runtime takes the number after the first blank of the last status
+  // line it read (still in msgbuf) for the status, of any length, cut to 16
+  // bits: "HTTP/1.1 65736" would be a 200, and a status of four digits reads
+  // the body as a reply too.
+  if (result != SOAP_EOF && !IsStatusLine(engine->msgbuf)) {
+    frame.statusRefused_ = true;
+    return engine->error = SOAP_HTTP_ERROR;
+  }
   // A body the runtime parses comes unchunked, as a plain body.
   frame.unchunk_ = frame.chunked_ && result == SOAP_OK;
   if (frame.unchunk_) engine->imode = (engine->imode & ~SOAP_IO) | io;
@@ -322,6 +344,10 @@ int HttpFrame::ReportLengthRefused(struct soap *engine) {
   else
     std::snprintf(text_, sizeof text_, "The reply's Content-Length is no number or disagrees with another");
   return ServerFault(engine, text_, SOAP_LENGTH);
+}
+
+int HttpFrame::ReportStatusLine(struct soap *engine) {
+  return ServerFault(engine, "The reply's first line is no HTTP status line", SOAP_HTTP_ERROR);
 }
 
 int HttpFrame::ReportInflate(struct soap *engine) {

@@ -55,6 +55,11 @@ class HttpFrame {
   /// True when the head's Content-Length, or a chunk's size, was refused.
   bool LengthRefused() const { return lengthRefused_ || chunkRefused_; }
   int ReportLengthRefused(struct soap *engine);
+  /// True when the reply's status line was no "HTTP/x.y nnn" line with a
+  /// status of three digits.
+  bool StatusRefused() const { return statusRefused_; }
+  /// Sets the engine's error to SOAP_HTTP_ERROR with a fault saying so.
+  int ReportStatusLine(struct soap *engine);
   /// True when the body inflated past its bound.
   bool InflateRefused() const { return inflateRefused_; }
   /// Sets the engine's error to SOAP_LENGTH with a fault naming that bound.
@@ -110,6 +115,7 @@ class HttpFrame {
   bool deadlineReached_ = false;
   bool valueTooLong_ = false;
   bool lengthRefused_ = false;
+  bool statusRefused_ = false;
   bool chunkRefused_ = false;
   bool inflateRefused_ = false;
   std::uint64_t inflated_ = 0;

@@ -562,7 +562,9 @@ int KvProxyBase::ReplyDone(int result) {
 // Ends a reply that failed to read; a body cut short of its frame is a
 // broken reply whatever the parser made of it.
 int KvProxyBase::Abandon() {
-  if (frame_.LengthRefused())
+  if (frame_.StatusRefused())
+    frame_.ReportStatusLine(this);
+  else if (frame_.LengthRefused())
     frame_.ReportLengthRefused(this);
   else if (frame_.InflateRefused())
     frame_.ReportInflate(this);

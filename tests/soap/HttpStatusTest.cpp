@@ -3,6 +3,7 @@
 // "no data"; a reply cut in its head is never taken for its status.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "LoopbackServer.h"
@@ -86,6 +87,52 @@ TEST(HttpStatus, OtherStatusesAreReportedUnderTheServerCode) {
     EXPECT_EQ(r.faultCode, "SOAP-ENV:Server");
     EXPECT_EQ(r.faultText, "HTTP Error");
     EXPECT_EQ(r.detail, c.body);
+  }
+}
+
+// The status is three digits after "HTTP/x.y ". The runtime takes any
+// number there, cut to 16 bits: 65736 was a 200, 20 its "out of memory",
+// and a status of four digits read the body as a reply (chunked, without
+// end).
+TEST(HttpStatus, StatusLineIsReadByItsGrammar) {
+  const std::string body = LoopbackServer::Envelope("<ns:listClashRulesResponse xmlns:ns=\"http://clash.ws.ruvu/\"/>");
+  const std::string plain = "Content-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  char size[16];
+  std::snprintf(size, sizeof size, "%zx", body.size());
+  const std::string chunked =
+      "Content-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(size) + "\r\n" + body + "\r\n0\r\n\r\n";
+  struct Case {
+    std::string line;
+    bool good;
+  } kCases[] = {
+      {"HTTP/1.1 200 OK", true},
+      {"HTTP/1.0 200 OK", true},
+      {"HTTP/1.1 200", true},
+      {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK", true},
+      {"HTTP/1.1 2000 OK", false},
+      {"HTTP/1.1 1000 OK", false},
+      {"HTTP/1.1 65736 OK", false},
+      {"HTTP/1.1 20 OK", false},
+      {"HTTP/1.1 099 OK", false},
+      {"HTTP/1.1 -200 OK", false},
+      {"HTTP/1.1 200x OK", false},
+      {"HTTP/1.1  200 OK", false},
+      {"HTT.1 200 OK", false},
+      {"http/1.1 200 OK", false},
+      {"HTTP/11 200 OK", false},
+  };
+  for (const Case &c : kCases) {
+    for (const std::string &rest : {plain, chunked}) {
+      SCOPED_TRACE(c.line + (&rest == &plain ? " (length)" : " (chunked)"));
+      Result r = Call(c.line + "\r\n" + rest);
+      if (c.good) {
+        EXPECT_EQ(r.code, SOAP_OK);
+        continue;
+      }
+      EXPECT_EQ(r.code, SOAP_HTTP_ERROR);
+      EXPECT_EQ(r.faultCode, "SOAP-ENV:Server");
+      EXPECT_EQ(r.faultText, "The reply's first line is no HTTP status line");
+    }
   }
 }
 
