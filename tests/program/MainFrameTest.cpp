@@ -129,16 +129,19 @@ TEST_F(MainFrameTest, CommandRangeIsFrom5899To8899) {
   EXPECT_GE(Find(L"RemoveLastEnterpriseFile"), 0);
 }
 
-// Rows of the ribbon-id file without a ribbon id are neither bound to
-// their command nor shown on the ribbon, a split button's sub-item among
-// them. Each is named once on standard error, though the command manager
-// and the ribbon both read the file.
+// Rows of the ribbon-id file without a ribbon id of their own (none, or
+// the id of an earlier row) are neither bound to their command nor shown
+// on the ribbon, a split button's sub-item among them; a sub-item may
+// share its id with a <Cmd>. Each is named once on standard error, though
+// the command manager and the ribbon both read the file.
 TEST_F(MainFrameTest, RibbonIdFileRowsWithoutARibbonIdAreSkipped) {
   const std::string ids =
       "<KvCmdIds><Cmd id=\"5899\" name=\"APP_EXIT_CMD\"/><Cmd id=\"99999999999\" name=\"AppCmd_Huge\"/>"
       "<Cmd id=\"-1\" name=\"AppCmd_Negative\"/><Cmd id=\"70000\" name=\"AppCmd_Above\"/>"
       "<Cmd id=\"5930\" name=\"AppCmd_Modes\"><Sub id=\"5931\" name=\"APP_DEFAULT0\"/>"
-      "<Sub id=\"5932x\" name=\"APP_DEFAULT1\"/><Sub id=\"5933\" name=\"APP_DEFAULT2\"/></Cmd></KvCmdIds>";
+      "<Sub id=\"5932x\" name=\"APP_DEFAULT1\"/><Sub id=\"5933\" name=\"APP_DEFAULT2\"/>"
+      "<Sub id=\"5931\" name=\"APP_DEFAULT0_AGAIN\"/></Cmd>"
+      "<Cmd id=\"5899\" name=\"AppCmd_Again\"/><Cmd id=\"5931\" name=\"APP_DEFAULT0\"/></KvCmdIds>";
   TearDown();
   Reset();
   WriteFile("config/system/CmdIds.xml", ids);
@@ -153,8 +156,11 @@ TEST_F(MainFrameTest, RibbonIdFileRowsWithoutARibbonIdAreSkipped) {
   auto element = [&](const wchar_t *name) { return ribbon->FindElementByName(CString(name), FALSE); };
   ASSERT_NE(element(L"APP_EXIT_CMD"), nullptr);
   EXPECT_EQ(element(L"APP_EXIT_CMD")->GetID(), 5899u);
-  for (const wchar_t *skipped : {L"AppCmd_Huge", L"AppCmd_Negative", L"AppCmd_Above"})
+  for (const wchar_t *skipped : {L"AppCmd_Huge", L"AppCmd_Negative", L"AppCmd_Above", L"AppCmd_Again"})
     EXPECT_EQ(element(skipped), nullptr) << KVUI::Utf8(skipped);
+  std::vector<UINT> shown;
+  for (CBCGPBaseRibbonElement *e : ribbon->GetRibbonWnd()->GetElements()) shown.push_back(e->GetID());
+  EXPECT_EQ(shown, (std::vector<UINT>{5899, 5930, 5931}));
   auto *modes = dynamic_cast<CBCGPRibbonButton *>(element(L"AppCmd_Modes"));
   ASSERT_NE(modes, nullptr);
   std::vector<UINT> subIds;
@@ -164,19 +170,25 @@ TEST_F(MainFrameTest, RibbonIdFileRowsWithoutARibbonIdAreSkipped) {
   auto *cmdMgr = KEEL::FRAME::GetManagerAs<KEEL::CMD::CCmdMgr>(data, L"AppCommandMgr");
   ASSERT_NE(cmdMgr, nullptr);
   EXPECT_EQ(cmdMgr->GetCmdName(5899), L"APP_EXIT_CMD");
+  EXPECT_EQ(cmdMgr->GetCmdName(5931), L"APP_DEFAULT0");
   for (UINT id : {4294967295u, 70000u}) EXPECT_EQ(cmdMgr->GetCmdName(id), L"") << id;
 
   const std::string head =
       std::string(program_invocation_short_name) + ": configuration file " + root + "/config/system/CmdIds.xml has a ";
   // Each row at the byte its '<' stands at.
+  const auto at = [&](const char *start) { return " at byte " + std::to_string(ids.find(start)); };
   const auto row = [&](const char *element, const char *start, const std::string &why) {
-    return head + element + " at byte " + std::to_string(ids.find(start)) + " " + why + "; it is skipped\n";
+    return head + element + at(start) + " " + why + "; it is skipped\n";
   };
   const std::string outside = " is outside the ribbon's ids 5899 to 8899";
   EXPECT_EQ(said, row("<Cmd>", "<Cmd id=\"999", "whose id 99999999999 does not fit") +
                       row("<Cmd>", "<Cmd id=\"-1", "whose id -1" + outside) +
                       row("<Cmd>", "<Cmd id=\"70000", "whose id 70000" + outside) +
-                      row("<Sub>", "<Sub id=\"5932x", "whose id is no whole number"));
+                      row("<Cmd>", "<Cmd id=\"5899\" name=\"AppCmd_Again",
+                          "whose id 5899 is that of the <Cmd>" + at("<Cmd id=\"5899")) +
+                      row("<Sub>", "<Sub id=\"5932x", "whose id is no whole number") +
+                      row("<Sub>", "<Sub id=\"5931\" name=\"APP_DEFAULT0_AGAIN",
+                          "whose id 5931 is that of the <Sub>" + at("<Sub id=\"5931")));
 }
 
 TEST_F(MainFrameTest, CopyDataStartsPollingFor7008Only) {

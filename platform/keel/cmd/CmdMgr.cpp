@@ -278,10 +278,9 @@ void CCmdMgr::BindCmdId(UINT id, const std::wstring &name) { ids_[id] = name; }
 bool CCmdMgr::LoadCmdIds(const std::wstring &file) {
   pugi::xml_document doc;
   if (WRENCH::LoadConfigXml(file, doc) != WRENCH::ConfigRead::kLoaded) return false;
-  for (pugi::xml_node cmd : doc.child("KvCmdIds").children("Cmd")) {
-    const UINT id = RibbonIdOf(file, cmd);
+  for (const auto &[id, cmd] : RibbonRows(file, doc.child("KvCmdIds"), "Cmd")) {
     std::wstring name = WRENCH::UTF8ToUnicode(cmd.attribute("name").value());
-    if (id && !name.empty()) BindCmdId(id, name);
+    if (!name.empty()) BindCmdId(id, name);
   }
   return true;
 }

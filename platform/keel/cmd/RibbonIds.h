@@ -7,6 +7,8 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/WinTypes.h"
 
@@ -22,5 +24,13 @@ constexpr UINT kLastRibbonId = 8899;
 /// and why (no id, no whole number, does not fit, outside the ribbon's ids)
 /// on standard error and in the log, once per file and row.
 UINT RibbonIdOf(const std::wstring &file, const pugi::xml_node &row);
+
+/// The <`element`> rows under `parent` in the ribbon-id file `file` that
+/// hold a ribbon id, in order, each with its id. A row without one (see
+/// RibbonIdOf) or with the id of an earlier such row is skipped and named
+/// as RibbonIdOf names it (a repeated id with the byte of the row that
+/// holds it).
+std::vector<std::pair<UINT, pugi::xml_node>> RibbonRows(const std::wstring &file, const pugi::xml_node &parent,
+                                                         const char *element);
 
 }  // namespace KEEL::CMD

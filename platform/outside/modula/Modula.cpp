@@ -21,9 +21,7 @@ namespace {
 CMOXRibbonButton *MakeSplitButton(const std::wstring &file, const pugi::xml_node &cmd, UINT id,
                                   const std::wstring &name) {
   auto *button = new CMOXRibbonButton(id, name.c_str());
-  for (pugi::xml_node sub : cmd.children("Sub")) {
-    const UINT subId = KEEL::CMD::RibbonIdOf(file, sub);
-    if (!subId) continue;
+  for (const auto &[subId, sub] : KEEL::CMD::RibbonRows(file, cmd, "Sub")) {
     auto *item = new CMOXRibbonButton(subId,
                                       WRENCH::UTF8ToUnicode(sub.attribute("name").value()).c_str(),
                                       sub.attribute("small").as_int(-1), sub.attribute("large").as_int(-1));
@@ -46,10 +44,9 @@ class CRibbonMenuMgr::CRibbon : public GUI::IGUIRibbon {
     pugi::xml_document doc;
     const std::wstring file = WRENCH::GetSysRoot() + L"config/system/CmdIds.xml";
     if (WRENCH::LoadConfigXml(file, doc) != WRENCH::ConfigRead::kLoaded) return;
-    for (pugi::xml_node cmd : doc.child("KvCmdIds").children("Cmd")) {
-      const UINT id = KEEL::CMD::RibbonIdOf(file, cmd);
+    for (const auto &[id, cmd] : KEEL::CMD::RibbonRows(file, doc.child("KvCmdIds"), "Cmd")) {
       const std::wstring name = WRENCH::UTF8ToUnicode(cmd.attribute("name").value());
-      if (!id || name.empty()) continue;
+      if (name.empty()) continue;
       CBCGPRibbonButton *button = nullptr;
       if (name == L"AppCmd_DimMarkColor")
         button = new CBCGPRibbonColorButton(id, name.c_str());
