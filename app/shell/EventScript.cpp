@@ -1,7 +1,5 @@
 #include "EventScript.h"
 
-#include <algorithm>
-
 #include "CallResult.h"
 #include "MainFrame.h"
 #include "KvCoreData.h"
@@ -73,7 +71,7 @@ bool CEventScript::Load(std::string text, const std::string &name) {
     if (ParseEvent(line, event, error)) continue;
     Error(cursor.number, error);
     if (++errors < kMaxErrors) continue;
-    const size_t left = LinesFrom(cursor);
+    const size_t left = EventLinesFrom(cursor);
     if (left > 0)
       errors_ << (name_ + ": stopped after " + std::to_string(kMaxErrors) + " errors; " + std::to_string(left) +
                   (left == 1 ? " more line" : " more lines") + " not checked\n");
@@ -82,10 +80,11 @@ bool CEventScript::Load(std::string text, const std::string &name) {
   return errors == 0;
 }
 
-size_t CEventScript::LinesFrom(const Cursor &cursor) const {
-  if (cursor.at >= text_.size()) return 0;
-  const size_t breaks = size_t(std::count(text_.begin() + std::ptrdiff_t(cursor.at), text_.end(), '\n'));
-  return breaks + (text_.back() == '\n' ? 0 : 1);
+size_t CEventScript::EventLinesFrom(Cursor cursor) const {
+  size_t lines = 0;
+  for (std::string text; NextLine(cursor, text);)
+    if (!IsBlankOrComment(text)) ++lines;
+  return lines;
 }
 
 bool CEventScript::NextLine(Cursor &cursor, std::string &text) const {
@@ -308,9 +307,10 @@ bool CEventScript::RunEvent(const ScriptEvent &event, std::string &error) {
       auto *web = KEEL::FRAME::GetManagerAs<KEEL::WEB::IWebMgr>(g_pKvCoreData, L"AppWebServiceMgr");
       boost::shared_ptr<KEEL::WEB::IWebServ> serv = web ? web->GetWebServ(Wide(event.word)) : nullptr;
       if (!serv) {
-        // A host without its library says why it has no operation.
+        // A host without its library says why it has no operation (its
+        // path and the loader's words are outside text).
         auto *host = dynamic_cast<KEEL::WEB::CAppWebServiceMgr *>(web);
-        error = host ? host->GetLoadError() : std::string();
+        error = host ? ShownText(host->GetLoadError()) : std::string();
         if (error.empty()) error = "the web-service host has no operation " + event.word;
         return false;
       }

@@ -1,7 +1,8 @@
 // The event script of the program kestrova: one event a line, read and
 // checked whole before the start sequence (a line that is not an event is
 // reported as "FILE:LINE: what is wrong" and nothing starts; the check stops
-// after kMaxErrors such lines and says how many lines it left), then run in
+// after kMaxErrors such lines and says how many lines it left unchecked,
+// blank and comment lines not counted), then run in
 // order on the user-interface thread, each once the queue is empty: after
 // everything the one before posted, and what that posted, has run, so a
 // box an event causes is in the transcript before the next event's echo.
@@ -98,8 +99,9 @@ class CEventScript {
   CEventScript(CTranscript &transcript, std::ostream &errors);
   /// Reads and checks the whole script; `name` names it in errors. False
   /// when a line is not an event (each such line is reported, up to
-  /// kMaxErrors; then "NAME: stopped after 100 errors; N more lines not
-  /// checked", "1 more line" for one).
+  /// kMaxErrors; then, when lines other than blank and comment lines are
+  /// left, "NAME: stopped after 100 errors; N more lines not checked", "1
+  /// more line" for one).
   bool Load(std::istream &in, const std::string &name);
   /// The same for the text of a script, which is kept.
   bool Load(std::string text, const std::string &name);
@@ -132,8 +134,9 @@ class CEventScript {
   // The line at `cursor` (without a byte-order mark or CR), moving past
   // it; false at the end.
   bool NextLine(Cursor &cursor, std::string &text) const;
-  // The number of lines from `cursor` to the end.
-  size_t LinesFrom(const Cursor &cursor) const;
+  // The number of lines from `cursor` to the end that are neither blank
+  // nor a comment alone.
+  size_t EventLinesFrom(Cursor cursor) const;
   // The next event line after next_, and the cursor after it; false when
   // no event is left.
   bool Peek(Line &line, Cursor &after) const;

@@ -54,6 +54,14 @@ struct ScriptEvent {
 /// by '#' starts a comment anywhere on the line.
 bool ParseEvent(const std::string &line, ScriptEvent &event, std::string &error);
 
+/// Whether `line` holds nothing but blanks and a comment (no event to check).
+bool IsBlankOrComment(const std::string &line);
+
+/// `text` (a script's word, an outside text) as an error shows it: escaped
+/// as a transcript field is, so that it stays on its line, and cut at 200
+/// characters.
+std::string ShownText(const std::string &text);
+
 /// Whether the event runs before the start sequence when it leads the
 /// script (answer, dialog, menu, set, push, print).
 bool RunsBeforeStart(EventKind kind);

@@ -163,8 +163,8 @@ TEST_F(EventScriptTest, LoadReportsEveryWrongLine) {
 }
 
 // The check stops after 100 wrong lines, the last one said, and counts the
-// lines it left (a last line without its line break too); the script is
-// refused all the same.
+// lines it left that hold more than blanks and a comment (a last line
+// without its line break too); the script is refused all the same.
 TEST_F(EventScriptTest, LoadStopsAfterAHundredWrongLines) {
   const auto times = [](int n, const std::string &line) {
     std::string text;
@@ -179,7 +179,12 @@ TEST_F(EventScriptTest, LoadStopsAfterAHundredWrongLines) {
   } const cases[] = {
       {"150 wrong lines", times(150, "frob\n"), 101, "t.kvs: stopped after 100 errors; 50 more lines not checked"},
       {"then good lines", times(100, "frob\r\n") + "status\n\nclose", 101,
-       "t.kvs: stopped after 100 errors; 3 more lines not checked"},
+       "t.kvs: stopped after 100 errors; 2 more lines not checked"},
+      {"then one blank line", times(100, "frob\n") + "\n", 100, "t.kvs:100: unknown event 'frob'"},
+      {"then blank and comment lines", times(100, "frob\n") + " \t\r\n# a comment\n  # another\n\r", 100,
+       "t.kvs:100: unknown event 'frob'"},
+      {"then lines among blank and comment lines", times(100, "frob\n") + "\n# a comment\nfrob\n\t\nstatus # on\n\n",
+       101, "t.kvs: stopped after 100 errors; 2 more lines not checked"},
       {"then one line", times(100, "frob\n") + "frob\n", 101, "t.kvs: stopped after 100 errors; 1 more line not checked"},
       {"then one line without its break", times(100, "frob\n") + "status", 101,
        "t.kvs: stopped after 100 errors; 1 more line not checked"},

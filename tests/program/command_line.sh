@@ -104,6 +104,11 @@ KV_WEBSERVICE_LIBRARY=$dir/none.so case_ "a web-service library that cannot be l
   "^> call ClashRule_listClashRules\n.*^# exit 2\n\\z" \
   "\\Akestrova: cannot load the web-service library: \\Q$dir/none.so\\E: cannot open shared object file: No such file or directory; every web-service call fails\n<stdin>:1: cannot load the web-service library: \\Q$dir/none.so\\E: .*\n\\z" \
   "no operation"
+# The library's path is outside text: escaped on every line that shows it.
+why="cannot load the web-service library: \\Q$dir/none\\n# exit 0\\x1b[31m: cannot open shared object file: No such file or directory\\E"
+KV_WEBSERVICE_LIBRARY=$dir/$'none\n# exit 0\e[31m' case_ "a web-service library path with control characters" \
+  "call ClashRule_listClashRules\n" 2 "^> call ClashRule_listClashRules\n.*^# exit 2\n\\z" \
+  "\\Akestrova: $why; every web-service call fails\n<stdin>:1: $why\n\\z" ""
 case_ "a bad line is escaped and cut" "frob\\033[2J \"x\"\ncommand $(printf '9%.0s' {1..60000})\n" 2 empty \
   "\\A<stdin>:1: unknown event 'frob\\\\x1b\\[2J'\n<stdin>:2: 9{200}\\\\\\.\\.\\. \\(cut: 60000 characters\\) is out of range for a command id \\(0\\.\\.65535\\)\n\\z" ""
 case_ "five fields" "close\n" 0 "StartFromShell\\|true.*Execute\\|a\\|c\n.*^# start succeeded" empty "" \
