@@ -165,9 +165,12 @@ std::string LoopbackServer::Envelope(const std::string &body, const std::string 
          prefix + ":Body>" + body + "</" + prefix + ":Body></" + prefix + ":Envelope>";
 }
 
-std::string LoopbackServer::Gzip(const std::string &data) {
+namespace {
+
+// `data` compressed in the format `windowBits` selects (as deflateInit2).
+std::string Compress(const std::string &data, int windowBits) {
   z_stream zs{};
-  deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
   std::string out(deflateBound(&zs, data.size()) + 32, '\0');
   zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
   zs.avail_in = static_cast<uInt>(data.size());
@@ -178,6 +181,12 @@ std::string LoopbackServer::Gzip(const std::string &data) {
   deflateEnd(&zs);
   return out;
 }
+
+}  // namespace
+
+std::string LoopbackServer::Gzip(const std::string &data) { return Compress(data, 15 + 16); }
+
+std::string LoopbackServer::Deflate(const std::string &data, bool raw) { return Compress(data, raw ? -15 : 15); }
 
 void LoopbackServer::Serve() {
   for (;;) {

@@ -60,6 +60,8 @@ class LoopbackServer {
   /// Wraps body children in a SOAP 1.1 envelope with the given prefix.
   static std::string Envelope(const std::string &body, const std::string &prefix = "SOAP-ENV");
   static std::string Gzip(const std::string &data);
+  /// `data` deflated in a zlib stream, or as raw deflate data (`raw`).
+  static std::string Deflate(const std::string &data, bool raw);
 
  private:
   void Serve();
