@@ -3,12 +3,13 @@
 #include "HttpStatus.h"
 #include "Timeouts.h"
 
-#include <strings.h>
+#include <boost/beast/http/rfc7230.hpp>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace kv::wire {
 namespace {
@@ -50,11 +51,22 @@ bool IsStatusLine(const char *line) {
   return p[3] == '\0' || p[3] == ' ';
 }
 
-bool HasToken(const char *value, const char *token) {
-  for (const char *p = value; p && *p; ++p)
-    if (strncasecmp(p, token, std::strlen(token)) == 0) return true;
-  return false;
+// The transfer codings of one Transfer-Encoding line, a list of tokens
+// each with its parameters: when it names any, `chunked` says whether the
+// last is chunked.
+void ReadCodings(const char *value, bool &chunked) {
+  for (const auto &coding : boost::beast::http::ext_list(value))
+    chunked = boost::beast::iequals(coding.first, "chunked");
 }
+
+// The two bytes that start a zlib stream: deflate, a window of at most
+// 32 KiB, and a check that their number is a multiple of 31.
+bool IsZlibHead(unsigned char cmf, unsigned char flg) {
+  return (cmf & 0x0F) == Z_DEFLATED && (cmf >> 4) <= 7 && ((cmf << 8) | flg) % 31 == 0;
+}
+
+// The runtime's stream reads raw deflate data from now on.
+bool SetRawDeflate(z_stream *stream) { return inflateReset2(stream, -MAX_WBITS) == Z_OK; }
 
 }  // namespace
 
@@ -83,7 +95,11 @@ void HttpFrame::StartCall(struct soap *engine) {
   Attach(engine);
   kind_ = Kind::kHead;
   hasLength_ = chunked_ = done_ = short_ = deadlineReached_ = headCut_ = valueTooLong_ = lengthRefused_ = false;
-  statusRefused_ = false;
+  head_ = HeadFault::kNone;
+  interim_.Start(engine->recv_maxlength);
+  deflate_ = DeflateStart::kSeen;
+  heldAt_ = heldSize_ = 0;
+  zlibMessage_ = endWhileInflating_ = false;
   bodyBytes_ = headBytes_ = 0;
   hasDeadline_ = engine->transfer_timeout != 0;
   if (hasDeadline_) {
@@ -95,23 +111,43 @@ void HttpFrame::StartCall(struct soap *engine) {
 int HttpFrame::ParseHook(struct soap *engine) {
   HttpFrame &frame = FrameOf(engine);
   frame.kind_ = Kind::kHead;
-  frame.hasLength_ = frame.chunked_ = frame.unchunk_ = frame.headCut_ = frame.lengthRefused_ = frame.statusRefused_ = false;
+  frame.hasLength_ = frame.chunked_ = frame.unchunk_ = frame.headCut_ = frame.lengthRefused_ = false;
   const soap_mode io = engine->imode & SOAP_IO;
   int result = frame.parse_(engine);
+  if (frame.head_ != HeadFault::kNone) return engine->error = SOAP_HDR;
   // The runtime takes the end of the input for the end of the head.
   if (frame.headCut_) return engine->error = SOAP_EOF;
+  // A first line longer than the runtime's message buffer ends its reading
+  // with 414 before a status is read.
+  if (result == 414 && engine->status == 0) {
+    frame.head_ = HeadFault::kLongFirstLine;
+    return engine->error = SOAP_HDR;
+  }
   // The runtime takes the number after the first blank of the last status
   // line it read (still in msgbuf) for the status, of any length, cut to 16
   // bits: "HTTP/1.1 65736" would be a 200, and a status of four digits reads
   // the body as a reply too.
   if (result != SOAP_EOF && !IsStatusLine(engine->msgbuf)) {
-    frame.statusRefused_ = true;
+    frame.head_ = HeadFault::kStatusLine;
     return engine->error = SOAP_HTTP_ERROR;
+  }
+  // A header line longer than the runtime's header buffer (the runtime
+  // then gives the status as its error).
+  if (result == SOAP_HDR) {
+    frame.head_ = HeadFault::kLongLine;
+    return engine->error = SOAP_HDR;
   }
   // A body the runtime parses comes unchunked, as a plain body.
   frame.unchunk_ = frame.chunked_ && result == SOAP_OK;
   if (frame.unchunk_) engine->imode = (engine->imode & ~SOAP_IO) | io;
   frame.BeginBody(engine);
+  // The runtime sets up its stream for the body after this; what zlib
+  // says of it from now on is this reply's.
+  if (engine->d_stream) {
+    engine->d_stream->msg = nullptr;
+    frame.zlibMessage_ = true;
+  }
+  if (engine->zlib_in == SOAP_ZLIB_DEFLATE) frame.HoldDeflateStart(engine);
   return result;
 }
 
@@ -132,8 +168,11 @@ int HttpFrame::HeaderHook(struct soap *engine, const char *key, const char *valu
       }
       frame.hasLength_ = true;
       frame.length_ = length;
-    } else if (soap_tag_cmp(key, "Transfer-Encoding") == 0)
-      frame.chunked_ = HasToken(value, "chunked");
+    } else if (soap_tag_cmp(key, "Transfer-Encoding") == 0) {
+      // The codings of all Transfer-Encoding lines make one list.
+      ReadCodings(value, frame.chunked_);
+      if (frame.chunked_) value = "chunked";
+    }
   }
   return frame.parseHeader_(engine, key, value);
 }
@@ -148,7 +187,7 @@ void HttpFrame::BeginBody(struct soap *engine) {
     kind_ = Kind::kChunked;
     chunk_ = Chunk::kSize;
     chunkLeft_ = 0;
-    chunkDigits_ = 0;
+    chunkDigits_ = false;
     engine->buflen = engine->bufidx + ScanChunks(engine->buf + engine->bufidx, buffered);
   } else if (hasLength_) {
     kind_ = Kind::kLength;
@@ -168,33 +207,45 @@ void HttpFrame::BeginBody(struct soap *engine) {
 }
 
 size_t HttpFrame::ScanChunks(char *data, size_t size) {
-  size_t out = 0;  // the chunks' data moved to the front, when unchunking
+  // What is handed on moves to the front: when unchunking the chunks' data,
+  // else all but a size's leading zeros after its first (the runtime reads
+  // a size of at most 16 characters).
+  size_t out = 0;
   for (size_t i = 0; i < size; ++i) {
     const char c = data[i];
     switch (chunk_) {
       case Chunk::kSize: {
         // As the runtime reads a size: anything up to its first hex digit
         // is skipped (the line end after the data before it among them).
+        // Any number of digits makes the size; one past 64 bits passes
+        // every limit.
         int digit = HexValue(c);
         if (digit >= 0) {
-          if (++chunkDigits_ > 15) {  // no real chunk is that large
-            short_ = done_ = true;
-            return unchunk_ ? out : i;
+          if (chunkLeft_ > (UINT64_MAX >> 4)) {
+            chunkRefused_ = done_ = true;
+            return out;
           }
+          const bool leadingZero = chunkDigits_ && chunkLeft_ == 0 && digit == 0;
+          if (!unchunk_ && !leadingZero) data[out++] = c;
+          chunkDigits_ = true;
           chunkLeft_ = chunkLeft_ * 16 + static_cast<unsigned>(digit);
           break;
         }
-        if (chunkDigits_ == 0) break;
+        if (!chunkDigits_) {
+          if (!unchunk_) data[out++] = c;
+          break;
+        }
         chunk_ = Chunk::kSizeLine;
       }
         [[fallthrough]];
       case Chunk::kSizeLine:
+        if (!unchunk_) data[out++] = c;
         if (c != '\n') break;
         if (chunkLeft_ == 0) {
           chunk_ = Chunk::kLast;
           done_ = true;
           received_ += i + 1;
-          return unchunk_ ? out : i + 1;
+          return out;
         }
         // The runtime refuses a chunk larger than the reply may be.
         if (unchunk_ && (chunkLeft_ > SOAP_MAXHTTPCHUNK || (maxReply_ && chunkLeft_ > maxReply_))) {
@@ -205,25 +256,23 @@ size_t HttpFrame::ScanChunks(char *data, size_t size) {
         break;
       case Chunk::kData: {
         const size_t take = static_cast<size_t>(std::min<std::uint64_t>(chunkLeft_, size - i));
-        if (unchunk_) {
-          std::memmove(data + out, data + i, take);
-          out += take;
-        }
+        if (out != i) std::memmove(data + out, data + i, take);
+        out += take;
         chunkLeft_ -= take;
         bodyBytes_ += take;
         i += take - 1;
         if (chunkLeft_ == 0) {
           chunk_ = Chunk::kSize;
-          chunkDigits_ = 0;
+          chunkDigits_ = false;
         }
         break;
       }
       case Chunk::kLast:
-        return unchunk_ ? out : i;
+        return out;
     }
   }
   received_ += size;
-  return unchunk_ ? out : size;
+  return out;
 }
 
 size_t HttpFrame::RecvRaw(struct soap *engine, char *buf, size_t size) {
@@ -246,52 +295,156 @@ size_t HttpFrame::RecvRaw(struct soap *engine, char *buf, size_t size) {
 
 size_t HttpFrame::RecvHook(struct soap *engine, char *buf, size_t size) {
   HttpFrame &frame = FrameOf(engine);
-  switch (frame.kind_) {
-    case Kind::kHead: {
-      size_t n = frame.RecvRaw(engine, buf, size);
-      frame.headBytes_ += n;
-      if (n == 0 && frame.headBytes_ > 0) frame.headCut_ = true;
-      return n;
+  if (frame.kind_ == Kind::kHead) return frame.ReceiveHead(engine, buf, size);
+  if (frame.deflate_ == DeflateStart::kSecond && size < 2) frame.deflate_ = DeflateStart::kSeen;
+  // Room at the front for a first byte of a deflate body to come again.
+  const size_t spare = frame.deflate_ == DeflateStart::kSecond ? 1 : 0;
+  size_t n = 0;
+  if (frame.heldAt_ < frame.heldSize_) {
+    n = std::min(size - spare, frame.heldSize_ - frame.heldAt_);
+    std::memcpy(buf + spare, frame.held_.get() + frame.heldAt_, n);
+    frame.heldAt_ += n;
+  } else {
+    n = frame.Receive(engine, buf + spare, size - spare);
+  }
+  if (n > 0 && frame.deflate_ != DeflateStart::kSeen) n = frame.SeeDeflateStart(engine, buf, n);
+  if (n == 0 && (engine->mode & SOAP_ENC_ZLIB)) frame.endWhileInflating_ = true;
+  return n;
+}
+
+size_t HttpFrame::ReceiveHead(struct soap *engine, char *buf, size_t size) {
+  if (head_ != HeadFault::kNone) return 0;
+  size_t ready = 0;    // bytes at the front to hand on
+  size_t pending = 0;  // the start of a status line after them, not told yet
+  for (;;) {
+    const size_t have = ready + pending;
+    if (have == size) {  // no room to tell that line: it is handed on
+      interim_.GiveUp();
+      return have;
     }
+    const size_t n = RecvRaw(engine, buf + have, size - have);
+    headBytes_ += n;
+    if (n == 0) {
+      if (headBytes_ > 0) headCut_ = true;
+      return have;
+    }
+    if (interim_.Final()) return have + n;
+    ready += interim_.Scan(buf + ready, pending + n);
+    switch (interim_.Refused()) {
+      case InterimResponses::Refusal::kNone:
+        break;
+      case InterimResponses::Refusal::kTooMany:
+        head_ = HeadFault::kInterim;
+        return 0;
+      case InterimResponses::Refusal::kLongFirstLine:
+        head_ = HeadFault::kLongFirstLine;
+        return 0;
+      case InterimResponses::Refusal::kLongLine:
+        head_ = HeadFault::kLongLine;
+        return 0;
+    }
+    pending = interim_.Pending();
+    if (pending == 0 && ready > 0) return ready;
+  }
+}
+
+size_t HttpFrame::Receive(struct soap *engine, char *buf, size_t size) {
+  switch (kind_) {
+    case Kind::kHead:
+      return ReceiveHead(engine, buf, size);
     case Kind::kUntilClose: {
-      size_t n = frame.RecvRaw(engine, buf, size);
-      frame.bodyBytes_ += n;
-      frame.ended_ = n == 0;
+      size_t n = RecvRaw(engine, buf, size);
+      bodyBytes_ += n;
+      ended_ = n == 0;
       return n;
     }
     case Kind::kLength: {
-      if (frame.left_ == 0) return 0;
-      size_t n = frame.RecvRaw(engine, buf, static_cast<size_t>(std::min<std::uint64_t>(size, frame.left_)));
+      if (left_ == 0) return 0;
+      size_t n = RecvRaw(engine, buf, static_cast<size_t>(std::min<std::uint64_t>(size, left_)));
       if (n == 0) {
-        frame.short_ = true;
+        short_ = true;
         return 0;
       }
-      frame.left_ -= n;
-      frame.received_ += n;
-      frame.bodyBytes_ += n;
-      frame.done_ = frame.left_ == 0;
+      left_ -= n;
+      received_ += n;
+      bodyBytes_ += n;
+      done_ = left_ == 0;
       return n;
     }
     case Kind::kChunked:
       // Unchunked, a read of chunk heads alone gives nothing yet: the
       // runtime takes no bytes for the end of the body.
-      while (!frame.done_) {
-        size_t n = frame.RecvRaw(engine, buf, size);
+      while (!done_) {
+        size_t n = RecvRaw(engine, buf, size);
         if (n == 0) {
-          frame.short_ = true;
+          short_ = true;
           return 0;
         }
-        n = frame.ScanChunks(buf, n);
-        if (n > 0 || !frame.unchunk_) return n;
+        n = ScanChunks(buf, n);
+        if (n > 0 || !unchunk_) return n;
       }
       return 0;
   }
   return 0;
 }
 
+void HttpFrame::HoldDeflateStart(struct soap *engine) {
+  deflate_ = DeflateStart::kFirst;
+  const size_t buffered = engine->buflen > engine->bufidx ? engine->buflen - engine->bufidx : 0;
+  if (buffered == 0) return;
+  if (!held_) held_.reset(new (std::nothrow) char[sizeof engine->buf]);
+  if (!held_) {  // then read as the runtime reads it
+    deflate_ = DeflateStart::kSeen;
+    return;
+  }
+  std::memcpy(held_.get(), engine->buf + engine->bufidx, buffered);
+  heldAt_ = 0;
+  heldSize_ = buffered;
+  engine->buflen = engine->bufidx;
+}
+
+size_t HttpFrame::SeeDeflateStart(struct soap *engine, char *buf, size_t size) {
+  z_stream *stream = engine->d_stream;
+  const unsigned char *data = reinterpret_cast<unsigned char *>(buf);
+  // Only a stream the runtime has not fed yet can be set to raw data.
+  if (!stream || !(engine->mode & SOAP_ENC_ZLIB) || stream->total_in > (deflate_ == DeflateStart::kSecond ? 1u : 0u)) {
+    if (deflate_ == DeflateStart::kSecond) std::memmove(buf, buf + 1, size);
+    deflate_ = DeflateStart::kSeen;
+    return size;
+  }
+  if (deflate_ == DeflateStart::kFirst) {
+    if (size == 1) {
+      deflateFirst_ = data[0];
+      deflate_ = DeflateStart::kSecond;
+      return size;
+    }
+    deflate_ = DeflateStart::kSeen;
+    if (!IsZlibHead(data[0], data[1])) SetRawDeflate(stream);
+    return size;
+  }
+  // The bytes came at buf + 1; the first byte was inflated before them
+  // (if not, the stream still holds it).
+  deflate_ = DeflateStart::kSeen;
+  const bool taken = stream->total_in > 0;
+  if (!IsZlibHead(deflateFirst_, data[1]) && SetRawDeflate(stream) && taken) {
+    buf[0] = static_cast<char>(deflateFirst_);
+    return size + 1;
+  }
+  std::memmove(buf, buf + 1, size);
+  return size;
+}
+
+const char *HttpFrame::ZlibMessage(struct soap *engine) const {
+  return zlibMessage_ && engine->d_stream ? engine->d_stream->msg : nullptr;
+}
+
+bool HttpFrame::CompressionBroken(struct soap *engine) const {
+  return engine->error == SOAP_ZLIB_ERROR || endWhileInflating_ || ZlibMessage(engine);
+}
+
 bool HttpFrame::BodyEmpty(struct soap *engine) {
   char first[512];
-  while (bodyBytes_ == 0 && !done_ && !short_ && !ended_ && RecvHook(engine, first, sizeof first) > 0) {
+  while (bodyBytes_ == 0 && !done_ && !short_ && !ended_ && Receive(engine, first, sizeof first) > 0) {
   }
   return bodyBytes_ == 0 && !short_;
 }
@@ -327,7 +480,7 @@ int HttpFrame::DecodedHook(struct soap *engine, const char *buf, size_t size) {
 int HttpFrame::Finish(struct soap *engine) {
   if (kind_ == Kind::kLength || kind_ == Kind::kChunked) {
     char rest[4096];
-    while (!done_ && !short_ && RecvHook(engine, rest, sizeof rest) > 0) {
+    while (!done_ && !short_ && Receive(engine, rest, sizeof rest) > 0) {
     }
   }
   return short_ ? ReportShort(engine) : SOAP_OK;
@@ -346,8 +499,38 @@ int HttpFrame::ReportLengthRefused(struct soap *engine) {
   return ServerFault(engine, text_, SOAP_LENGTH);
 }
 
-int HttpFrame::ReportStatusLine(struct soap *engine) {
-  return ServerFault(engine, "The reply's first line is no HTTP status line", SOAP_HTTP_ERROR);
+int HttpFrame::ReportHead(struct soap *engine) {
+  switch (head_) {
+    case HeadFault::kNone:
+    case HeadFault::kStatusLine:
+      return ServerFault(engine, "The reply's first line is no HTTP status line", SOAP_HTTP_ERROR);
+    case HeadFault::kLongFirstLine:
+      std::snprintf(text_, sizeof text_, "The reply's first line is longer than %zu bytes", sizeof engine->msgbuf - 2);
+      return ServerFault(engine, text_, SOAP_HDR);
+    case HeadFault::kLongLine:
+      std::snprintf(text_, sizeof text_, "A line of the reply's HTTP head is longer than %d bytes", SOAP_HDRLEN - 2);
+      return ServerFault(engine, text_, SOAP_HDR);
+    case HeadFault::kInterim:
+      std::snprintf(text_, sizeof text_,
+                    "The reply has more than %llu interim (1xx) responses or more than %llu bytes of them",
+                    static_cast<unsigned long long>(InterimResponses::kMaxCount),
+                    static_cast<unsigned long long>(interim_.MaxBytes()));
+      return ServerFault(engine, text_, SOAP_LENGTH);
+  }
+  return engine->error;
+}
+
+int HttpFrame::ReportCompression(struct soap *engine) {
+  const char *message = ZlibMessage(engine);
+  if (endWhileInflating_)
+    std::snprintf(text_, sizeof text_, "The reply ended inside its compressed data");
+  else if (message)
+    std::snprintf(text_, sizeof text_, "The reply's compressed data is broken: %s", message);
+  else if (engine->zlib_in == SOAP_ZLIB_GZIP)
+    std::snprintf(text_, sizeof text_, "The reply's gzip trailer is missing or does not match its data");
+  else
+    std::snprintf(text_, sizeof text_, "The reply's compressed data cannot be inflated");
+  return ServerFault(engine, text_, SOAP_ZLIB_ERROR);
 }
 
 int HttpFrame::ReportInflate(struct soap *engine) {

@@ -13,15 +13,27 @@
 // check resets and rewrites.) The body of an error status, which the
 // runtime reads whole as the fault's detail, is left to its unchunking.
 //
+// The body is chunked when the last transfer coding of the
+// Transfer-Encoding lines is chunked (RFC 9112); the runtime, which takes a
+// line for chunked only when it says "chunked" alone, is told so. Other
+// transfer codings are not decoded.
+//
+// Interim responses (1xx other than 101) before the final one are dropped
+// before the runtime reads the head (see InterimResponses.h).
+//
 // An inflated body may not grow past kFreeInflate bytes plus
 // kMaxInflateRatio times the compressed bytes received: a small
-// compressed reply cannot make a call parse hundreds of megabytes.
+// compressed reply cannot make a call parse hundreds of megabytes. A
+// deflate body without its zlib header (raw deflate data, a known server
+// mistake) is inflated as raw data.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "InterimResponses.h"
 #include "stdsoap2.h"
 
 namespace kv::wire {
@@ -55,15 +67,22 @@ class HttpFrame {
   /// True when the head's Content-Length, or a chunk's size, was refused.
   bool LengthRefused() const { return lengthRefused_ || chunkRefused_; }
   int ReportLengthRefused(struct soap *engine);
-  /// True when the reply's status line was no "HTTP/x.y nnn" line with a
-  /// status of three digits.
-  bool StatusRefused() const { return statusRefused_; }
-  /// Sets the engine's error to SOAP_HTTP_ERROR with a fault saying so.
-  int ReportStatusLine(struct soap *engine);
+  /// True when the reply's head was refused: a status line that is no
+  /// "HTTP/x.y nnn" line with a status of three digits, a line longer than
+  /// the runtime reads, or interim responses past their bounds.
+  bool HeadRefused() const { return head_ != HeadFault::kNone; }
+  /// Sets the engine's error with a fault naming what was refused.
+  int ReportHead(struct soap *engine);
   /// True when the body inflated past its bound.
   bool InflateRefused() const { return inflateRefused_; }
   /// Sets the engine's error to SOAP_LENGTH with a fault naming that bound.
   int ReportInflate(struct soap *engine);
+  /// True when the compressed body could not be inflated whole: its data
+  /// is broken, it ended inside its compressed data, or its gzip trailer
+  /// is wrong.
+  bool CompressionBroken(struct soap *engine) const;
+  /// Sets the engine's error to SOAP_ZLIB_ERROR with a fault saying which.
+  int ReportCompression(struct soap *engine);
   /// True when the call's deadline ended a wait for bytes.
   bool DeadlineReached() const { return deadlineReached_; }
   /// Sets the engine's error to SOAP_LENGTH with a fault saying how the
@@ -75,17 +94,37 @@ class HttpFrame {
  private:
   enum class Kind { kHead, kUntilClose, kLength, kChunked };
   enum class Chunk { kSize, kSizeLine, kData, kLast };
+  enum class HeadFault { kNone, kStatusLine, kLongFirstLine, kLongLine, kInterim };
+  // Whether a deflate body's first two bytes are still to be seen, the
+  // first of them already inflated.
+  enum class DeflateStart { kSeen, kFirst, kSecond };
 
   static int ParseHook(struct soap *engine);
   static int HeaderHook(struct soap *engine, const char *key, const char *value);
   static size_t RecvHook(struct soap *engine, char *buf, size_t size);
   static int DecodedHook(struct soap *engine, const char *buf, size_t size);
 
+  // Reads for the runtime or for the frame itself, by the frame's kind.
+  size_t Receive(struct soap *engine, char *buf, size_t size);
+  // Reads the head, without the interim responses before the final one.
+  size_t ReceiveHead(struct soap *engine, char *buf, size_t size);
   // Starts the body's frame after the head was parsed.
   void BeginBody(struct soap *engine);
-  // The bytes of `data` that belong to a chunked body; ends the frame at
-  // its last chunk. When unchunking, the chunks' data is moved to the
-  // front of `data` and its size returned instead.
+  // Holds back the bytes of a deflate body that came with the head, to
+  // hand them on when the runtime has set up its stream and receives.
+  void HoldDeflateStart(struct soap *engine);
+  // Sees the first bytes of a deflate body before they are inflated: the
+  // `size` bytes received at `buf`, or at buf + 1 when the first byte was
+  // received before. Without a zlib header the runtime's stream is set to
+  // raw data, and a first byte it took already comes again at the front.
+  // Returns the bytes at `buf`.
+  size_t SeeDeflateStart(struct soap *engine, char *buf, size_t size);
+  // What zlib said of this reply's stream, if anything.
+  const char *ZlibMessage(struct soap *engine) const;
+  // Takes the bytes of `data` that belong to a chunked body, to its last
+  // chunk, and returns how many to hand on, moved to the front of `data`:
+  // the chunks' data when unchunking, else the chunks as they came with
+  // the leading zeros of each size past its first dropped.
   size_t ScanChunks(char *data, size_t size);
   // Reads from the socket, waiting no longer than the deadline allows.
   size_t RecvRaw(struct soap *engine, char *buf, size_t size);
@@ -105,7 +144,7 @@ class HttpFrame {
   std::uint64_t received_ = 0;
   Chunk chunk_ = Chunk::kSize;
   std::uint64_t chunkLeft_ = 0;
-  int chunkDigits_ = 0;
+  bool chunkDigits_ = false;  // a digit of this chunk's size was read
   std::uint64_t bodyBytes_ = 0;  // body bytes seen (data of chunks)
   std::uint64_t headBytes_ = 0;
   bool headCut_ = false;
@@ -115,10 +154,18 @@ class HttpFrame {
   bool deadlineReached_ = false;
   bool valueTooLong_ = false;
   bool lengthRefused_ = false;
-  bool statusRefused_ = false;
+  HeadFault head_ = HeadFault::kNone;
+  InterimResponses interim_;
   bool chunkRefused_ = false;
   bool inflateRefused_ = false;
   std::uint64_t inflated_ = 0;
+  DeflateStart deflate_ = DeflateStart::kSeen;
+  unsigned char deflateFirst_ = 0;
+  std::unique_ptr<char[]> held_;  // bytes of a deflate body held back
+  size_t heldAt_ = 0;
+  size_t heldSize_ = 0;
+  bool zlibMessage_ = false;        // the stream's message is this reply's
+  bool endWhileInflating_ = false;  // the runtime read the body's end inside its compressed data
   std::chrono::steady_clock::time_point deadline_{};
   bool hasDeadline_ = false;
   char text_[192] = {};

@@ -50,9 +50,10 @@ int StatusFault(struct soap *engine, HttpFrame &frame) {
     engine->keep_alive = 0;
     soap_set_receiver_error(engine, kHttpError, body, status);
   }
-  // The runtime gives an empty 200 as 200 or as the end of the input.
-  if ((engine->error == kOk || engine->error == SOAP_EOF) && engine->status == kOk && !frame.HeadCut() &&
-      !frame.Short() && frame.BodyEmpty(engine))
+  // The runtime gives an empty 200 as 200 or as the end of the input (as a
+  // zlib error when it is to be inflated).
+  if ((engine->error == kOk || engine->error == SOAP_EOF || engine->error == SOAP_ZLIB_ERROR) &&
+      engine->status == kOk && !frame.HeadCut() && !frame.Short() && frame.BodyEmpty(engine))
     NoData(engine);
   if (!IsHttpStatus(engine->error) && engine->error != SOAP_NO_DATA) return engine->error;
   ::soap_fault(engine);

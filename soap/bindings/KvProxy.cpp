@@ -413,8 +413,11 @@ int KvProxyBase::BeginReply() {
   if (namespaces && !local_namespaces) return error = SOAP_EOM;
   if (StartTextFilter()) return error;
   // The runtime would take another document for a body without envelope.
-  if (soap_peek_element(this) || soap_match_tag(this, tag, "SOAP-ENV:Envelope"))
-    return frame_.Short() || error == SOAP_EOM ? error : NotAnEnvelope(this, frame_);
+  if (soap_peek_element(this) || soap_match_tag(this, tag, "SOAP-ENV:Envelope")) {
+    // A successful status whose compressed body cannot be inflated says so.
+    const bool broken = error && status >= 200 && status < 300 && frame_.CompressionBroken(this);
+    return frame_.Short() || error == SOAP_EOM || broken ? error : NotAnEnvelope(this, frame_);
+  }
   return soap_envelope_begin_in(this) || soap_recv_header(this) || soap_body_begin_in(this);
 }
 
@@ -562,8 +565,8 @@ int KvProxyBase::ReplyDone(int result) {
 // Ends a reply that failed to read; a body cut short of its frame is a
 // broken reply whatever the parser made of it.
 int KvProxyBase::Abandon() {
-  if (frame_.StatusRefused())
-    frame_.ReportStatusLine(this);
+  if (frame_.HeadRefused())
+    frame_.ReportHead(this);
   else if (frame_.LengthRefused())
     frame_.ReportLengthRefused(this);
   else if (frame_.InflateRefused())
@@ -575,9 +578,13 @@ int KvProxyBase::Abandon() {
   else if (chunks_.Cut())
     ServerFault(this, "The reply ended inside a DIME record", SOAP_EOF);
   else if (!OverLimit()) {
-    // The runtime's own error for a chunked record it would not read.
-    if (chunks_.Error()) error = chunks_.Error();
-    StatusFault(this, frame_);
+    if (!IsHttpStatus(error) && frame_.CompressionBroken(this) && !frame_.BodyEmpty(this)) {
+      frame_.ReportCompression(this);
+    } else {
+      // The runtime's own error for a chunked record it would not read.
+      if (chunks_.Error()) error = chunks_.Error();
+      StatusFault(this, frame_);
+    }
   }
   NameFaultSide(this);
   return soap_closesock(this);

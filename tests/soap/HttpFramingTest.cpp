@@ -98,6 +98,7 @@ struct Case {
 TEST(HttpFraming, GoodRepliesEndWithTheirFrame) {
   const std::string multipart = Multipart();
   const std::string gzip = LoopbackServer::Gzip(kEnvelope);
+  const std::string rawDeflate = LoopbackServer::Deflate(kEnvelope, true);
   const Case kCases[] = {
       {"plain with length", Head("text/xml; charset=utf-8", Length(kEnvelope.size())) + kEnvelope},
       {"plain, an extra trailing line",
@@ -112,6 +113,16 @@ TEST(HttpFraming, GoodRepliesEndWithTheirFrame) {
       {"chunked multipart", Head(kMultipartType, "Transfer-Encoding: chunked\r\n") + Chunked(multipart, 64) + "0\r\n\r\n"},
       {"chunked gzip", Head("text/xml", "Transfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n") +
                            Chunked(gzip, 50) + "0\r\n\r\n"},
+      {"raw deflate data with length",
+       Head("text/xml", "Content-Encoding: deflate\r\n" + Length(rawDeflate.size())) + rawDeflate},
+      {"codings over two lines that end in no chunked, with length",
+       Head("text/xml", "Transfer-Encoding: chunked\r\nTransfer-Encoding: identity;q=notchunked\r\n" +
+                            Length(kEnvelope.size())) +
+           kEnvelope},
+      {"chunked last of two lines", Head("text/xml", "Transfer-Encoding: identity\r\nTransfer-Encoding: chunked;x=1\r\n") +
+                                        Chunked(kEnvelope, 100) + "0\r\n\r\n"},
+      {"interim responses first", "HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" +
+                                      Head("text/xml", Length(kEnvelope.size())) + kEnvelope},
   };
   for (const Case &c : kCases) {
     for (bool keepOpen : {false, true}) {

@@ -74,15 +74,24 @@ TEST(HttpStatus, OtherStatusesAreReportedUnderTheServerCode) {
     int status;
     std::string body;
     std::string type;
+    std::string reply = "";  // the whole reply, else one with a Content-Length
   } kCases[] = {
       {302, kHtml, "text/html"}, {404, kHtml, "text/html"}, {503, kHtml, "text/html"},
       {600, kHtml, "text/html"}, {999, kHtml, "text/html"}, {999, fault, "text/xml; charset=utf-8"},
       {650, fault, "text/xml; charset=utf-8"},
+      // The runtime unchunks these bodies itself.
+      {404, "hello world", "text/plain",
+       "HTTP/1.1 404 Not Found\r\nTransfer-Encoding: chunked;x=1\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"},
+      {404, "hello world", "text/plain",
+       "HTTP/1.1 404 Not Found\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(20, '0') + "5\r\nhello\r\n" +
+           std::string(20, '0') + "6\r\n world\r\n" + std::string(20, '0') + "\r\n\r\n"},
   };
   for (const Case &c : kCases) {
-    SCOPED_TRACE(std::to_string(c.status) + " " + c.type);
-    Result r = Call(LoopbackServer::Http(c.status, c.body, c.status == 302 ? "Location: http://127.0.0.1:9/x\r\n" : "",
-                                         c.type));
+    SCOPED_TRACE(std::to_string(c.status) + " " + c.type + " " + c.reply);
+    Result r = Call(!c.reply.empty() ? c.reply
+                                     : LoopbackServer::Http(c.status, c.body,
+                                                            c.status == 302 ? "Location: http://127.0.0.1:9/x\r\n" : "",
+                                                            c.type));
     EXPECT_EQ(r.code, c.status);
     EXPECT_EQ(r.faultCode, "SOAP-ENV:Server");
     EXPECT_EQ(r.faultText, "HTTP Error");
@@ -93,7 +102,8 @@ TEST(HttpStatus, OtherStatusesAreReportedUnderTheServerCode) {
 // The status is three digits after "HTTP/x.y ". The runtime takes any
 // number there, cut to 16 bits: 65736 was a 200, 20 its "out of memory",
 // and a status of four digits read the body as a reply (chunked, without
-// end).
+// end). Interim responses (1xx but 101) before the final one are skipped,
+// their headers unread; a line longer than the runtime reads is named.
 TEST(HttpStatus, StatusLineIsReadByItsGrammar) {
   const std::string body = LoopbackServer::Envelope("<ns:listClashRulesResponse xmlns:ns=\"http://clash.ws.ruvu/\"/>");
   const std::string plain = "Content-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -101,14 +111,27 @@ TEST(HttpStatus, StatusLineIsReadByItsGrammar) {
   std::snprintf(size, sizeof size, "%zx", body.size());
   const std::string chunked =
       "Content-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(size) + "\r\n" + body + "\r\n0\r\n\r\n";
+  const std::string longLine = "A line of the reply's HTTP head is longer than 8190 bytes";
   struct Case {
     std::string line;
     bool good;
+    int code = SOAP_HTTP_ERROR;
+    std::string text = "The reply's first line is no HTTP status line";
   } kCases[] = {
       {"HTTP/1.1 200 OK", true},
       {"HTTP/1.0 200 OK", true},
       {"HTTP/1.1 200", true},
       {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK", true},
+      {"HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 200 OK", true},
+      {"HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\nHTTP/1.1 100 Continue\r\n\r\n"
+       "HTTP/1.1 199\nContent-Length: 3\nTransfer-Encoding: chunked\n\nHTTP/1.1 200 OK",
+       true},
+      {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\n\r\nHTTP/1.1 200 OK", false, 101, "HTTP Error"},
+      {"HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 2000 OK", false},
+      {"HTTP/1.1 200 OK\r\nX-Long: " + std::string(9000, 'a'), false, SOAP_HDR, longLine},
+      {"HTTP/1.1 103 Early Hints\r\nLink: " + std::string(9000, 'a') + "\r\n\r\nHTTP/1.1 200 OK", false, SOAP_HDR,
+       longLine},
+      {"HTTP/1.1 200 " + std::string(3000, 'a'), false, SOAP_HDR, "The reply's first line is longer than 2046 bytes"},
       {"HTTP/1.1 2000 OK", false},
       {"HTTP/1.1 1000 OK", false},
       {"HTTP/1.1 65736 OK", false},
@@ -129,10 +152,61 @@ TEST(HttpStatus, StatusLineIsReadByItsGrammar) {
         EXPECT_EQ(r.code, SOAP_OK);
         continue;
       }
-      EXPECT_EQ(r.code, SOAP_HTTP_ERROR);
+      EXPECT_EQ(r.code, c.code);
       EXPECT_EQ(r.faultCode, "SOAP-ENV:Server");
-      EXPECT_EQ(r.faultText, "The reply's first line is no HTTP status line");
+      EXPECT_EQ(r.faultText, c.text);
     }
+  }
+}
+
+// A body that cannot be inflated whole is no envelope, but not for want
+// of one: the call says how its compressed data broke, unless the status
+// already tells a failure.
+TEST(HttpStatus, BodyThatCannotBeInflatedSaysWhy) {
+  const std::string body = LoopbackServer::Envelope("<ns:listClashRulesResponse xmlns:ns=\"http://clash.ws.ruvu/\"/>");
+  const std::string gzip = LoopbackServer::Gzip(body);
+  const std::string half = gzip.substr(0, gzip.size() / 2);
+  std::string badCrc = gzip;
+  badCrc[badCrc.size() - 6] ^= 1;
+  const std::string zlib = LoopbackServer::Deflate(body, false);
+  char size[16];
+  std::snprintf(size, sizeof size, "%zx", half.size());
+  const std::string cut = "The reply ended inside its compressed data";
+  const std::string trailer = "The reply's gzip trailer is missing or does not match its data";
+  struct Case {
+    const char *name;
+    std::string reply;
+    int code;
+    std::string text;
+  } kCases[] = {
+      {"gzip cut in the middle", LoopbackServer::Http(200, half, "Content-Encoding: gzip\r\n"), SOAP_ZLIB_ERROR, cut},
+      {"the same, ended by the close",
+       "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n" + half,
+       SOAP_ZLIB_ERROR, cut},
+      {"the same, in HTTP chunks",
+       "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
+           std::string(size) + "\r\n" + half + "\r\n0\r\n\r\n",
+       SOAP_ZLIB_ERROR, cut},
+      {"zlib data cut in the middle",
+       LoopbackServer::Http(200, zlib.substr(0, zlib.size() / 2), "Content-Encoding: deflate\r\n"), SOAP_ZLIB_ERROR,
+       cut},
+      {"gzip without its trailer",
+       LoopbackServer::Http(200, gzip.substr(0, gzip.size() - 8), "Content-Encoding: gzip\r\n"), SOAP_ZLIB_ERROR,
+       trailer},
+      {"gzip whose CRC does not match", LoopbackServer::Http(200, badCrc, "Content-Encoding: gzip\r\n"),
+       SOAP_ZLIB_ERROR, trailer},
+      {"bytes that are no deflate data",
+       LoopbackServer::Http(200, std::string(40, 'x'), "Content-Encoding: deflate\r\n"), SOAP_ZLIB_ERROR,
+       "The reply's compressed data is broken: invalid stored block lengths"},
+      {"gzip cut in the middle, status 500", LoopbackServer::Http(500, half, "Content-Encoding: gzip\r\n"), 500,
+       "HTTP Error"},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result r = Call(c.reply);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.faultCode, "SOAP-ENV:Server");
+    EXPECT_EQ(r.faultText, c.text);
   }
 }
 
@@ -140,7 +214,8 @@ TEST(HttpStatus, EmptyOkIsNoData) {
   const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
   for (const std::string &reply :
        {head + "Content-Length: 0\r\n\r\n", head + "Connection: close\r\n\r\n",
-        head + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n"}) {
+        head + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n", head + "Content-Encoding: gzip\r\nContent-Length: 0\r\n\r\n",
+        head + "Content-Encoding: deflate\r\nConnection: close\r\n\r\n"}) {
     SCOPED_TRACE(reply);
     Result r = Call(reply);
     EXPECT_EQ(r.code, SOAP_NO_DATA);

@@ -1,7 +1,7 @@
 // Replies read the same however the connection cuts them: with every read
 // of at most 1 to 64 bytes each reply gives the result it gives when read
 // whole, in every framing (DIME, MIME and MTOM packages, HTTP chunks, gzip,
-// trailing bytes).
+// deflate, trailing bytes, interim responses).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,19 +80,32 @@ TEST(ReadSizes, EveryDimeReadSizeGivesWhatTheWholeReplyGives) {
   }
 }
 
-// The body of an HTTP reply in chunks of `chunk` bytes.
-std::string Chunks(const std::string &body, size_t chunk) {
+// The body of an HTTP reply in chunks of `chunk` bytes; each size after
+// `zeros` and before the chunk extension `extension`.
+std::string Chunks(const std::string &body, size_t chunk, const std::string &zeros = "",
+                   const std::string &extension = "") {
   std::string out;
   char size[24];
   for (size_t at = 0; at < body.size(); at += chunk) {
     const std::string part = body.substr(at, chunk);
-    std::snprintf(size, sizeof size, "%zx\r\n", part.size());
-    out += size + part + "\r\n";
+    std::snprintf(size, sizeof size, "%zx", part.size());
+    out += zeros + size + extension + "\r\n" + part + "\r\n";
   }
-  return out + "0\r\n\r\n";
+  return out + zeros + "0" + extension + "\r\n\r\n";
 }
 
-enum class Framing { kLength, kChunks, kGzip, kGzipChunks, kTrailing };
+enum class Framing {
+  kLength,
+  kChunks,
+  kPaddedChunks,
+  kNotChunked,
+  kGzip,
+  kGzipChunks,
+  kDeflate,
+  kRawDeflate,
+  kTrailing,
+  kInterim
+};
 
 // The same reply (Content-Length framed) framed otherwise.
 std::string Framed(const std::string &reply, Framing framing) {
@@ -102,17 +115,34 @@ std::string Framed(const std::string &reply, Framing framing) {
   const size_t length = head.find("Content-Length:");
   const std::string unframed = head.erase(length, head.find("\r\n", length) + 2 - length);
   const std::string gzip = LoopbackServer::Gzip(body);
+  const auto deflated = [&](bool raw) {
+    const std::string data = LoopbackServer::Deflate(body, raw);
+    return unframed + "Content-Encoding: deflate\r\nContent-Length: " + std::to_string(data.size()) + "\r\n\r\n" + data;
+  };
   switch (framing) {
     case Framing::kLength:
       return reply;
     case Framing::kChunks:
       return unframed + "Transfer-Encoding: chunked\r\n\r\n" + Chunks(body, 37);
+    case Framing::kPaddedChunks:
+      return unframed + "Transfer-Encoding: identity, Chunked\r\n\r\n" +
+             Chunks(body, 37, std::string(20, '0'), ";x=\"1\"");
+    case Framing::kNotChunked:
+      return unframed + "Transfer-Encoding: xchunked, identity;q=notchunked\r\n\r\n" + body;
     case Framing::kGzip:
       return unframed + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(gzip.size()) + "\r\n\r\n" + gzip;
     case Framing::kGzipChunks:
       return unframed + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + Chunks(gzip, 29);
+    case Framing::kDeflate:
+      return deflated(false);
+    case Framing::kRawDeflate:
+      return deflated(true);
     case Framing::kTrailing:
       return reply + "\r\ntrailing bytes\r\n";
+    case Framing::kInterim:
+      return "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n"
+             "HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n" +
+             reply;
   }
   return reply;
 }
@@ -145,9 +175,16 @@ TEST(ReadSizes, EveryFramingGivesWhatTheWholeReplyGives) {
   const struct {
     const char *name;
     Framing framing;
-  } kFramings[] = {{"Content-Length", Framing::kLength}, {"HTTP chunks", Framing::kChunks},
-                   {"gzip", Framing::kGzip},             {"gzip in HTTP chunks", Framing::kGzipChunks},
-                   {"trailing bytes", Framing::kTrailing}};
+  } kFramings[] = {{"Content-Length", Framing::kLength},
+                   {"HTTP chunks", Framing::kChunks},
+                   {"HTTP chunks after a coding, sizes with 20 leading zeros", Framing::kPaddedChunks},
+                   {"codings that end in no chunked", Framing::kNotChunked},
+                   {"gzip", Framing::kGzip},
+                   {"gzip in HTTP chunks", Framing::kGzipChunks},
+                   {"deflate", Framing::kDeflate},
+                   {"raw deflate data", Framing::kRawDeflate},
+                   {"trailing bytes", Framing::kTrailing},
+                   {"interim responses first", Framing::kInterim}};
   for (const Package &package : kPackages) {
     for (const auto &framing : kFramings) {
       SCOPED_TRACE(std::string(package.name) + ", " + framing.name);

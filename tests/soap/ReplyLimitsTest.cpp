@@ -32,6 +32,13 @@ std::string Rules(const std::string &name, int count = 1) {
                                   "</CLASHRULE:listClashRulesResponse>");
 }
 
+std::string Repeated(const std::string &piece, size_t count) {
+  std::string out;
+  out.reserve(piece.size() * count);
+  for (size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
 std::string Devices(const std::string &base64) {
   return LoopbackServer::Envelope("<DEVICE:listDeviceResponse" + kDeviceNs + "><return><picFile>" + base64 +
                                   "</picFile><deviceName>d</deviceName></return></DEVICE:listDeviceResponse>");
@@ -288,6 +295,21 @@ TEST(ReplyLimits, RepliesOverALimitFailWithinIt) {
        "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n100001\r\n" +
            Rules("x") + "\r\n0\r\n\r\n",
        SOAP_LENGTH, "chunk"},
+      {"an HTTP chunk declaring ffffffffffffffff bytes", false,
+       "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\n" +
+           Rules("x") + "\r\n0\r\n\r\n",
+       SOAP_LENGTH, "declares more bytes than the limit"},
+      // Interim responses before the final one are skipped, up to their
+      // bounds.
+      {"1,000 interim responses, then the reply", false,
+       Repeated("HTTP/1.1 102 Processing\r\n\r\n", 1000) + LoopbackServer::Http(200, Rules("x")), SOAP_OK},
+      {"1,001 interim responses", false,
+       Repeated("HTTP/1.1 102 Processing\r\n\r\n", 1001) + LoopbackServer::Http(200, Rules("x")), SOAP_LENGTH,
+       "more than 1000 interim (1xx) responses"},
+      {"interim responses of more than 1 MiB", false,
+       Repeated("HTTP/1.1 103 Early Hints\r\nLink: <" + std::string(8000, 'l') + ">\r\n\r\n", 140) +
+           LoopbackServer::Http(200, Rules("x")),
+       SOAP_LENGTH, "more than 1048576 bytes of them"},
       {"gzip near the reply limit", false,
        LoopbackServer::Http(200, LoopbackServer::Gzip(Rules(std::string(1000, 'y'), 900)), "Content-Encoding: gzip\r\n"),
        SOAP_OK},
@@ -321,13 +343,6 @@ int CallFromMemory(const std::string &reply, int (Proxy::*operation)(Request *, 
       });
   heap = peak.Added();
   return rc;
-}
-
-std::string Repeated(const std::string &piece, size_t count) {
-  std::string out;
-  out.reserve(piece.size() * count);
-  for (size_t i = 0; i < count; ++i) out += piece;
-  return out;
 }
 
 // Memory follows the bytes that arrive: no head declares room that is
@@ -376,6 +391,15 @@ TEST(ReplyLimits, MemoryFollowsTheBytesThatArrive) {
       {"gzip inflating past 16 MiB and 32 times its size", false,
        LoopbackServer::Http(200, like, "Content-Encoding: gzip\r\n"), 64 << 20, kValue, SOAP_LENGTH, 1 << 20,
        "inflates"},
+      {"raw deflate data inflating past 16 MiB and 32 times its size", false,
+       LoopbackServer::Http(200, LoopbackServer::Deflate(Rules("a").insert(Rules("a").find("<return>"), Repeated("<u/>", 6 << 20)), true),
+                            "Content-Encoding: deflate\r\n"),
+       64 << 20, kValue, SOAP_LENGTH, 1 << 20, "inflates"},
+      // Dropped as they are read.
+      {"8 MiB of interim responses", false,
+       Repeated("HTTP/1.1 103 Early Hints\r\nLink: <" + std::string(8000, 'l') + ">\r\n\r\n", 1000) +
+           LoopbackServer::Http(200, Rules("a")),
+       kReply, kValue, SOAP_LENGTH, 256 << 10, "interim"},
       {"gzip of 24 MiB of rules", false, LoopbackServer::Http(200, listed, "Content-Encoding: gzip\r\n"), 64 << 20,
        kValue, SOAP_OK, size_t{1} << 30, ""},
       {"4 MiB of blanks between elements", false,
