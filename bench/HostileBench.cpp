@@ -116,11 +116,13 @@ std::string PicturesInline() {
                               })));
 }
 
-// `head`, then `count` times `piece`, then `tail`, compressed by gzip at
-// its best compression without the whole text ever in memory.
-std::string GzipOf(const std::string &head, const std::string &piece, size_t count, const std::string &tail) {
+// `head`, then `count` times `piece`, then `tail`, compressed at the best
+// compression without the whole text ever in memory: by gzip, or as raw
+// deflate data (`raw`).
+std::string CompressedOf(const std::string &head, const std::string &piece, size_t count, const std::string &tail,
+                         bool raw) {
   z_stream zs{};
-  deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, raw ? -15 : 15 + 16, 9, Z_DEFAULT_STRATEGY);
   std::string out;
   char room[1 << 16];
   auto feed = [&](const std::string &data, int flush) {
@@ -161,15 +163,17 @@ std::string ChunkedHttp(const std::string &body, const std::string &headers) {
 }
 
 // A listPath reply whose response holds `count` times `piece` after one
-// path, gzip-compressed, with a Content-Length or in HTTP chunks.
-std::string GzipBomb(const std::string &piece, size_t count, bool chunked) {
+// path, gzip-compressed (or raw deflate data under Content-Encoding:
+// deflate), with a Content-Length or in HTTP chunks.
+std::string GzipBomb(const std::string &piece, size_t count, bool chunked, bool raw = false) {
   const std::string envelope = PathReply("");
   const size_t bodyAt = envelope.find("\r\n\r\n") + 4;
   const std::string xml = envelope.substr(bodyAt);
   const size_t split = xml.find("</ns:listPathResponse>");
-  const std::string gzip = GzipOf(xml.substr(0, split), piece, count, xml.substr(split));
-  if (chunked) return ChunkedHttp(gzip, "Content-Encoding: gzip\r\n");
-  return LoopbackServer::Http(200, gzip, "Content-Encoding: gzip\r\n");
+  const std::string body = CompressedOf(xml.substr(0, split), piece, count, xml.substr(split), raw);
+  const std::string coding = raw ? "Content-Encoding: deflate\r\n" : "Content-Encoding: gzip\r\n";
+  if (chunked) return ChunkedHttp(body, coding);
+  return LoopbackServer::Http(200, body, coding);
 }
 
 // A DIME package whose picture record declares `declared` bytes of data and
@@ -383,6 +387,17 @@ const Case kCases[] = {
      [] { return GzipBomb(" ", 480u << 20, false); }, Operation::kListPath},
     {"gzip, 480 MiB of blanks between elements, HTTP chunks",
      [] { return GzipBomb(" ", 480u << 20, true); }, Operation::kListPath},
+    {"raw deflate data, 600 MiB of <u/>, Content-Length",
+     [] { return GzipBomb("<u/>", (600u << 20) / 4, false, true); }, Operation::kListPath},
+    // Interim responses before the reply: dropped as they are read, up to
+    // their bounds (1,000 of them, 1 MiB).
+    {"interim responses filling 2 MB",
+     [] { return Fill(kRoom, [](size_t) { return "HTTP/1.1 102 Processing\r\n\r\n"; }) + PathReply(""); }},
+    {"interim responses with 8 KB links filling 2 MB",
+     [] {
+       return Fill(kRoom, [](size_t) { return "HTTP/1.1 103 Early Hints\r\nLink: <" + std::string(8000, 'l') + ">\r\n\r\n"; }) +
+              PathReply("");
+     }},
     // A head that declares the value bound, and the bytes that came.
     {"DIME record declaring 256 MiB, 1 byte sent",
      [] { return DimeDeclaring(256u << 20, 1); }, Operation::kListDevice},
