@@ -11,7 +11,8 @@
 // as one with a Content-Length. (The runtime's own unchunking keeps its
 // place in the receive buffer, which the receive filter hook of the text
 // check resets and rewrites.) The body of an error status, which the
-// runtime reads whole as the fault's detail, is left to its unchunking.
+// runtime reads whole as the fault's detail, is left to its unchunking,
+// with chunk sizes no longer than it reads.
 //
 // The body is chunked when the last transfer coding of the
 // Transfer-Encoding lines is chunked (RFC 9112); the runtime, which takes a
@@ -95,8 +96,8 @@ class HttpFrame {
   enum class Kind { kHead, kUntilClose, kLength, kChunked };
   enum class Chunk { kSize, kSizeLine, kData, kLast };
   enum class HeadFault { kNone, kStatusLine, kLongFirstLine, kLongLine, kInterim };
-  // Whether a deflate body's first two bytes are still to be seen, the
-  // first of them already inflated.
+  // Of a deflate body's first two bytes: none seen yet (kFirst), the
+  // first seen and handed on (kSecond), or both (kSeen).
   enum class DeflateStart { kSeen, kFirst, kSecond };
 
   static int ParseHook(struct soap *engine);

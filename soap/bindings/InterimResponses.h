@@ -3,8 +3,8 @@
 // arrive, so that the runtime reads the final response alone (it skips a
 // 100 itself and takes any other 1xx for the reply's status). Blanks and
 // control characters before a status line are handed on: the runtime
-// skips them. A 101 is
-// final, and fails the call as other unexpected statuses do.
+// skips them. A 101 is final, and fails the call as other unexpected
+// statuses do.
 //
 // The interim responses of one reply are bounded: at most kMaxCount of
 // them and kMaxBytes bytes (or the reply limit, when it is smaller), and
