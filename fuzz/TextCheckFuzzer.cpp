@@ -1,18 +1,17 @@
-// Differential fuzz target: the same bytes through the reply text check and
-// through its per-byte reference copy, cut in three pieces, with little or
-// more room for the output, as UTF-8 or ISO-8859-1 text. What the check takes
-// must come out as the reference gives it; it may refuse what the reference
-// took (its bounds and markup rules), never take what the reference refused.
-// The first six bytes choose the cuts (two 16-bit offsets), the room and the
-// encoding; the rest is the text.
+// Split-invariance fuzz target: the same bytes through the reply text check
+// whole and cut in three pieces, with little or more room for the output,
+// as UTF-8 or ISO-8859-1 text. The pieces must give what the whole gives:
+// the same refusal, the same end of the root and, when the text was taken,
+// the same output. The first six bytes choose the cuts (two 16-bit offsets),
+// the room and the encoding; the rest is the text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
+#include <utility>
 
-#include "TextCheckDiff.h"
+#include "TextCheckDrive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 6) return 0;
@@ -21,11 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   size_t b = ((data[2] << 8) | data[3]) % (text.size() + 1);
   if (a > b) std::swap(a, b);
   const size_t extra = data[4] % 8;
-  const bool latin = data[5] & 1;
-  const std::string diff = kv::test::CompareTextChecks(text, {a, b}, latin, extra, false);
-  if (!diff.empty()) {
-    std::fprintf(stderr, "text check differs from the per-byte reference: %s (cuts %zu %zu, room %zu%s)\n",
-                 diff.c_str(), a, b, extra, latin ? ", latin-1" : "");
+  const auto encoding = data[5] & 1 ? kv::wire::TextEncoding::kLatin1 : kv::wire::TextEncoding::kUtf8;
+  const kv::test::TextCheckRun whole = kv::test::Drive(text, {}, encoding, 64);
+  const kv::test::TextCheckRun cut = kv::test::Drive(text, {a, b}, encoding, extra);
+  const char *differs = cut.refusal != whole.refusal       ? "refusal"
+                        : cut.rootEnded != whole.rootEnded ? "end of the root"
+                        : cut.notXml != whole.notXml       ? "no XML"
+                        : whole.refusal.empty() && cut.output != whole.output ? "output"
+                                                                               : nullptr;
+  if (differs) {
+    std::fprintf(stderr, "text check in pieces differs from the whole: %s (cuts %zu %zu, room %zu%s)\n", differs, a, b,
+                 extra, data[5] & 1 ? ", latin-1" : "");
     std::abort();
   }
   return 0;

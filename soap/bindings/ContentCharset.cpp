@@ -12,24 +12,6 @@ namespace {
 // kept only in part and read as unknown.
 constexpr size_t kMaxName = 40;
 
-struct Readable {
-  const char *name;
-  bool latin1;
-};
-
-// The registered names and aliases of UTF-8, US-ASCII and ISO-8859-1, and
-// two common spellings.
-constexpr Readable kReadable[] = {
-    {"utf-8", false},         {"csutf8", false},       {"utf8", false},
-    {"us-ascii", false},      {"iso-ir-6", false},     {"ansi_x3.4-1968", false},
-    {"ansi_x3.4-1986", false}, {"iso_646.irv:1991", false}, {"iso646-us", false},
-    {"us", false},            {"ibm367", false},       {"cp367", false},
-    {"csascii", false},       {"iso-8859-1", true},    {"iso_8859-1", true},
-    {"iso_8859-1:1987", true}, {"iso-ir-100", true},   {"latin1", true},
-    {"l1", true},             {"ibm819", true},        {"cp819", true},
-    {"csisolatin1", true},    {"latin-1", true},
-};
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsTchar(char c) {
@@ -112,7 +94,8 @@ class Parser {
 }  // namespace
 
 bool ContentCharset::Read(const char *value, const char *subject) {
-  latin1_ = named_ = refused_ = false;
+  encoding_ = TextEncoding::kUtf8;
+  named_ = refused_ = false;
   if (!value) return true;
   const char *begin = value;
   const char *end = value + std::strlen(value);
@@ -143,13 +126,10 @@ bool ContentCharset::Read(const char *value, const char *subject) {
     found = true;
   }
   if (!found) return true;
-  if (!charset.cut)
-    for (const Readable &r : kReadable)
-      if (std::strlen(r.name) == charset.size && strncasecmp(r.name, charset.text, charset.size) == 0) {
-        named_ = true;
-        latin1_ = r.latin1;
-        return true;
-      }
+  if (!charset.cut && FindTextEncoding(charset.text, charset.size, &encoding_)) {
+    named_ = true;
+    return true;
+  }
   return Unreadable(subject, charset.text, charset.cut ? 0 : charset.size);
 }
 

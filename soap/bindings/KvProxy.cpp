@@ -402,7 +402,7 @@ int KvProxyBase::BeginReply() {
   // Replies are plain trees: id and href attributes are not multi-reference
   // links, so an element nobody asked for is skipped, never read by its name.
   imode |= SOAP_XML_TREE;
-  textFilter_.Start(false);
+  textFilter_.Start(TextEncoding::kUtf8);
   outOfStep_ = false;
   charset_ = ContentCharset();
   parts_.Start(MaxRecordData());
@@ -444,7 +444,7 @@ int KvProxyBase::StartTextFilter() {
   if (!charset_.Read(contentType, subject)) return error = SOAP_SYNTAX_ERROR;
   if (!room_.Start(this, MaxRecordData())) return error;
   // A byte-order mark overrides the label (the filter sees it).
-  textFilter_.Start((mode & SOAP_ENC_LATIN) != 0 || charset_.Latin1());
+  textFilter_.Start((mode & SOAP_ENC_LATIN) ? TextEncoding::kLatin1 : charset_.Encoding());
   mode &= ~SOAP_ENC_LATIN;  // the filter hands on UTF-8
   ffilterrecv = FilterText;
   size_t len = buflen - bufidx;
@@ -546,9 +546,18 @@ int KvProxyBase::ReplyDone(int result) {
   room_.Stop();
   references_.GiveBack(this);
   chunks_.Reset();
+  // The check had no memory: the call fails as any without memory does.
+  if (textFilter_.OutOfMemory()) {
+    parts_.Stop();
+    error = SOAP_EOM;
+    GiveReason(this);
+    return error;
+  }
   // A root other than an envelope is no reply to check: the call fails with
-  // the HTTP status (an error page).
+  // the HTTP status (an error page). So does text that is no XML, but for a
+  // status of success, where the text is the fault.
   const char *why = textFilter_.NoEnvelope() ? nullptr : textFilter_.Refusal();
+  if (!why && textFilter_.NotXml() && status >= 200 && status < 300) why = textFilter_.NotXml();
   if (!why) why = charset_.Refusal();
   if (!why) why = parts_.Refusal();
   if (!why && outOfStep_) why = kReadInPart;

@@ -13,6 +13,7 @@
 #include "DimeChunks.h"
 #include "HttpFrame.h"
 #include "ReplyTextFilter.h"
+#include "TextEncoding.h"
 #include "ValueRoom.h"
 #include "soapH.h"
 

@@ -46,20 +46,23 @@ TEST(HttpStatus, BodyThatIsNoEnvelopeGivesTheStatus) {
     int status;
     std::string body;
     std::string type;
+    int code;  // the call's result
   } kCases[] = {
-      {400, kHtml, "text/html"},
-      {500, kHtml, "text/html"},
-      {200, kHtml, "text/html"},
-      {500, "Internal Server Error", "text/plain"},
-      {200, "not xml at all", "text/plain"},
-      {500, "<error>no envelope</error>", "text/xml"},
-      {400, "", "text/html"},
-      {500, "", "text/xml"},
+      {400, kHtml, "text/html", 400},
+      {500, kHtml, "text/html", 500},
+      {200, kHtml, "text/html", 200},
+      {500, "Internal Server Error", "text/plain", 500},
+      // Text that is no XML where the status says success: the body is the
+      // fault.
+      {200, "not xml at all", "text/plain", SOAP_SYNTAX_ERROR},
+      {500, "<error>no envelope</error>", "text/xml", 500},
+      {400, "", "text/html", 400},
+      {500, "", "text/xml", 500},
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
     Result r = Call(LoopbackServer::Http(c.status, c.body, "", c.type));
-    EXPECT_EQ(r.code, c.status);
+    EXPECT_EQ(r.code, c.code);
     EXPECT_EQ(r.faultCode, "SOAP-ENV:Server");
   }
 }

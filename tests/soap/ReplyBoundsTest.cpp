@@ -15,7 +15,7 @@
 #include "MemoryReply.h"
 #include "Namespaces.h"
 #include "Proxies.h"
-#include "TextCheckDiff.h"
+#include "TextCheckDrive.h"
 
 namespace kv::test {
 namespace {
@@ -70,13 +70,8 @@ Outcome ListPaths(const std::string &reply) { return Call(reply, &VXPathWebServi
 // The check alone, fed `text` cut at every `step` bytes (and in one piece).
 void ExpectEverywhere(const std::string &text, const char *refusal, size_t step = 1) {
   for (size_t cut = 0; cut <= text.size(); cut += step) {
-    ReplyTextFilter check;
-    const TextCheckRun run = Drive(check, text, {cut}, false, 0);
-    if (refusal) {
-      ASSERT_STREQ(run.refusal, refusal) << "cut at " << cut;
-    } else {
-      ASSERT_EQ(run.refusal, nullptr) << run.refusal << ", cut at " << cut;
-    }
+    const TextCheckRun run = Drive(text, {cut});
+    ASSERT_EQ(run.refusal, refusal ? refusal : "") << "cut at " << cut;
   }
 }
 

@@ -433,25 +433,36 @@ TEST(ReplyText, MarkupThatIsNotWellFormedIsRefused) {
 }
 
 // Text before the root element is no XML, and a root element other than an
-// envelope no envelope: the runtime reads no further and the call fails
-// with the HTTP status, whatever follows (an error page in HTML).
+// envelope no envelope: the runtime reads no further. With a status of
+// success the call fails naming the text's fault; with another (an error
+// page in HTML or plain text) it fails with the HTTP status, whatever
+// follows.
 TEST(ReplyText, WhatIsNoEnvelopeGivesTheStatus) {
+  const char kTextBefore[] = "The reply is no XML document: it begins with text, not with its root element";
   const struct {
     int status;
     std::string body;
+    int rc;
+    const char *fault;
+    const char *detail;
   } kCases[] = {
-      {200, Around("x", "")},
-      {200, Around("<!--c--> x ", "")},
-      {200, Around("&#65;", "")},
-      {500, "<html><body>Bad gateway<br></body></html>"},
-      {200, "<html><body>Bad gateway<br>&nbsp;</body></html>"},
-      {400, "<?xml version=\"1.0\"?><error a='1' a='2'>x</error>"},
+      {200, Around("x", ""), SOAP_SYNTAX_ERROR, "Broken reply", kTextBefore},
+      {200, Around("<!--c--> x ", ""), SOAP_SYNTAX_ERROR, "Broken reply", kTextBefore},
+      {200, Around("&#65;", ""), SOAP_SYNTAX_ERROR, "Broken reply", kTextBefore},
+      {200, Around("\xEF\xBB\xBF\xEF\xBB\xBF", ""), SOAP_SYNTAX_ERROR, "Broken reply",
+       "The reply is no XML document: it begins with a second byte order mark"},
+      {202, Around("\xEF\xBB\xBF \xEF\xBB\xBF", ""), SOAP_SYNTAX_ERROR, "Broken reply", kTextBefore},
+      {500, "Internal error", 500, "HTTP Error", nullptr},
+      {500, "<html><body>Bad gateway<br></body></html>", 500, "HTTP Error", nullptr},
+      {200, "<html><body>Bad gateway<br>&nbsp;</body></html>", 200, "HTTP Error", nullptr},
+      {400, "<?xml version=\"1.0\"?><error a='1' a='2'>x</error>", 400, "HTTP Error", nullptr},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.body);
     Result r = ListPaths(LoopbackServer::Http(c.status, c.body));
-    EXPECT_EQ(r.rc, c.status);
-    EXPECT_EQ(r.fault, "HTTP Error");
+    EXPECT_EQ(r.rc, c.rc);
+    EXPECT_EQ(r.fault, c.fault);
+    if (c.detail) EXPECT_EQ(r.detail, c.detail);
     EXPECT_EQ(r.pathName, "");
   }
 }

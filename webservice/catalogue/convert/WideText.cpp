@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "XmlChars.h"
 #include "wrench/TextConvert.h"
 
 namespace KEEL::KVWEBSERVICE {
@@ -10,14 +11,9 @@ namespace KEEL::KVWEBSERVICE {
 std::string ToUtf8(const std::wstring &text) { return WRENCH::ConvertGBKToUtf8(text); }
 
 size_t FirstUncarried(const std::wstring &text) {
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = 0; i < text.size(); ++i)
     // wchar_t is signed: a negative value is past U+10FFFF as unsigned.
-    const auto c = static_cast<std::uint32_t>(text[i]);
-    if (c >= 0x20 ? (c <= 0xD7FF || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF))
-                  : (c == 0x9 || c == 0xA || c == 0xD))
-      continue;
-    return i;
-  }
+    if (!kv::wire::xml::IsXmlChar(static_cast<std::uint32_t>(text[i]))) return i;
   return std::wstring::npos;
 }
 

@@ -1,9 +1,9 @@
-// The text check against its per-byte reference copy: on the fuzz corpora and
-// on replies that exercise every rule, cut in two at every point and in three
-// at every point with a middle piece of up to 16 bytes (every token a cut
-// can fall into), with more or less room for the output. The two must give
-// the same output and refuse alike; the check refuses more only for what the
-// bounds and the grammar added, shown on replies of their own.
+// The reply text check read in pieces gives what it gives whole: the same
+// output, the same refusal and the same end of the root, wherever the
+// pieces are cut and whatever room each call has for its output. On the
+// fuzz corpora and on replies that exercise every rule: cut in two at every
+// byte, in three at every byte with a middle piece of up to 16 bytes (every
+// construct a cut can fall into), and on random plans of small pieces.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -13,10 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "TextCheckDiff.h"
+#include "TextCheckDrive.h"
 
 namespace kv::test {
 namespace {
@@ -151,49 +152,70 @@ std::vector<std::pair<std::string, std::string>> CorpusTexts() {
   return texts;
 }
 
-// Strictly where every text is one the check takes alike; else the check
-// may refuse what the reference took (see CompareTextChecks).
-void ExpectSameEverywhere(const std::string &text, bool strict = true) {
-  for (size_t extra : {size_t{0}, size_t{1}, size_t{3}, size_t{64}}) {
-    for (size_t i = 0; i <= text.size(); ++i) {
-      const std::string diff = CompareTextChecks(text, {i}, false, extra, strict);
-      ASSERT_EQ(diff, "") << "cut at " << i << ", room " << extra;
-    }
-  }
-  for (size_t i = 1; i < text.size(); ++i)
-    for (size_t j = i + 1; j < text.size() && j <= i + 16; ++j) {
-      const std::string diff = CompareTextChecks(text, {i, j}, false, 0, strict);
-      ASSERT_EQ(diff, "") << "cuts at " << i << " and " << j;
-    }
-  ASSERT_EQ(CompareTextChecks(text, {text.size() / 2}, false, 0, strict), "");
-  // Read as ISO-8859-1, the bytes of a UTF-8 name are no name.
-  ASSERT_EQ(CompareTextChecks(text, {text.size() / 2}, true, 0, false), "") << "latin-1";
+using kv::wire::TextEncoding;
+
+std::string Show(const TextCheckRun &run) {
+  return "refusal [" + run.refusal + "], root " + (run.rootEnded ? "ended" : "open") + ", no XML [" + run.notXml +
+         "], output " + std::to_string(run.output.size()) + " bytes";
 }
 
-TEST(TextCheckDifferential, CorporaGiveWhatThePerByteCheckGave) {
+// What the text gives in the pieces `cuts` is what it gives whole (`whole`);
+// the output of a refused text is never read.
+void ExpectAsWhole(const std::string &text, const TextCheckRun &whole, const std::vector<size_t> &cuts,
+                   TextEncoding encoding, size_t extra) {
+  const TextCheckRun run = Drive(text, cuts, encoding, extra);
+  std::string at;
+  for (size_t cut : cuts) at += " " + std::to_string(cut);
+  ASSERT_EQ(run.refusal, whole.refusal) << "cuts" << at << ", room " << extra;
+  ASSERT_EQ(run.rootEnded, whole.rootEnded) << "cuts" << at << ", room " << extra;
+  ASSERT_EQ(run.notXml, whole.notXml) << "cuts" << at << ", room " << extra;
+  if (whole.refusal.empty()) ASSERT_TRUE(run.output == whole.output) << "cuts" << at << ", room " << extra;
+}
+
+void ExpectSplitInvariant(const std::string &text, TextEncoding encoding = TextEncoding::kUtf8) {
+  const TextCheckRun whole = Drive(text, {}, encoding, 64);
+  SCOPED_TRACE(Show(whole));
+  ASSERT_NO_FATAL_FAILURE(ExpectAsWhole(text, whole, {}, encoding, 0));
+  for (size_t extra : {size_t{0}, size_t{1}, size_t{3}, size_t{64}})
+    for (size_t i = 0; i <= text.size(); ++i) ASSERT_NO_FATAL_FAILURE(ExpectAsWhole(text, whole, {i}, encoding, extra));
+  for (size_t i = 1; i < text.size(); ++i)
+    for (size_t j = i + 1; j < text.size() && j <= i + 16; ++j)
+      ASSERT_NO_FATAL_FAILURE(ExpectAsWhole(text, whole, {i, j}, encoding, 0));
+  // Random plans of pieces of 1 to 9 bytes (fixed seeds: a failure shows
+  // again).
+  std::mt19937 random(static_cast<unsigned>(text.size()));
+  for (int plan = 0; plan < 20; ++plan) {
+    std::vector<size_t> cuts;
+    for (size_t at = 1 + random() % 9; at < text.size(); at += 1 + random() % 9) cuts.push_back(at);
+    ASSERT_NO_FATAL_FAILURE(ExpectAsWhole(text, whole, cuts, encoding, random() % 4));
+  }
+}
+
+TEST(TextCheckSplits, EveryCorpusTextReadsAsWhole) {
   const auto texts = CorpusTexts();
   ASSERT_FALSE(texts.empty());
   for (const auto &[name, text] : texts) {
     SCOPED_TRACE(name);
-    // The xmldiff seeds hold markup that is not well-formed on purpose.
-    ExpectSameEverywhere(text, name.find("/xmldiff/") == std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(ExpectSplitInvariant(text));
   }
 }
 
-TEST(TextCheckDifferential, EveryRuleGivesWhatThePerByteCheckGave) {
+TEST(TextCheckSplits, EveryRuleReadsAsWhole) {
   for (const auto &[name, text] : Documents()) {
     SCOPED_TRACE(name);
-    ExpectSameEverywhere(text);
+    ASSERT_NO_FATAL_FAILURE(ExpectSplitInvariant(text));
+    // Read as ISO-8859-1, the bytes of a UTF-8 name are other names.
+    ASSERT_NO_FATAL_FAILURE(ExpectSplitInvariant(text, TextEncoding::kLatin1));
   }
   for (const auto &[name, text] : Probes()) {
     SCOPED_TRACE(name);
-    ExpectSameEverywhere(text);
+    ASSERT_NO_FATAL_FAILURE(ExpectSplitInvariant(text));
   }
 }
 
-// What the check refuses beyond the reference: what is not well-formed XML,
-// and the bounds. Until the refusal both give the same.
-TEST(TextCheckDifferential, TheCheckRefusesOnlyWhatItAdded) {
+// What is not well-formed XML, and the bounds: each refused by its own
+// reason, wherever the text is cut.
+TEST(TextCheckSplits, EachRefusalNamesItsCause) {
   const char kMixed[] = "The reply holds an element with text beside its child elements";
   std::string attributes;
   for (int i = 0; i < 65; ++i) attributes += " a" + std::to_string(i) + "=''";
@@ -208,23 +230,44 @@ TEST(TextCheckDifferential, TheCheckRefusesOnlyWhatItAdded) {
       {"an attribute without a value", "<r a>", "The reply holds a malformed tag"},
       {"'<' in a value", "<r a=\"<!--\">", "The reply holds a malformed tag"},
       {"'/' inside a start tag", "<r / a=\"1\">", "The reply holds a malformed tag"},
+      {"no blank between attributes", "<r a='1'b='2'/>", "The reply holds a malformed tag"},
+      {"a name ending in ':'", "<r a:='1'/>", "The reply holds a malformed tag"},
+      {"two ':' in a name", "<a:b:c/>", "The reply holds a malformed tag"},
+      {"a NUL after a name", std::string("<r\0/>", 5), "The reply holds a character that XML does not allow"},
+      {"U+FFFF after a name", "<r\xEF\xBF\xBF/>", "The reply holds a character that XML does not allow"},
       {"\"--\" inside a comment", "<r><!-- a -- > <e> --></r>", "The reply holds a malformed comment"},
+      {"a comment ending in '-'", "<r><!-- a ---></r>", "The reply holds a malformed comment"},
       {"'?' inside a processing instruction", "<?pi a ? > <e> ?><r/>",
        "The reply holds a processing instruction with '<' or '>' after a '?'"},
+      {"a target followed by '?' and more", "<?pi?x?><r/>", "The reply holds a malformed processing instruction"},
+      {"a target with ':'", "<?p:i x?><r/>", "The reply holds a malformed processing instruction"},
       {"an element after an empty root", "<r/><e>&#0;</e>", "The reply holds a second root element"},
       {"text after an empty root", "<r/>x", "The reply holds text after its root element"},
       {"a second declaration",
        "<?xml version='1.0' encoding='latin1'?><?xml version='1.0' encoding='utf-8'?><r>\xC3\xA9</r>",
        "The reply holds an XML declaration after its start"},
+      {"a declaration after a blank", " <?xml version='1.0'?><r/>", "The reply holds an XML declaration after its start"},
+      {"a declaration named in capitals", "<?XML version='1.0'?><r/>", "The reply holds a malformed XML declaration"},
+      {"a declaration without a version", "<?xml encoding='utf-8'?><r/>", "The reply holds a malformed XML declaration"},
+      {"a declaration of UTF-16", "<?xml version='1.0' encoding='UTF-16'?><r/>",
+       "The reply declares an encoding other than UTF-8, US-ASCII or ISO-8859-1"},
+      {"a byte order mark and ISO-8859-1", "\xEF\xBB\xBF<?xml version='1.0' encoding='latin1'?><r/>",
+       "The reply declares another encoding than its byte order mark"},
       {"latin-1 declared inside the root", "<r><?xml version='1.0' encoding='ISO-8859-1'?>\xE9</r>",
        "The reply holds an XML declaration after its start"},
       {"an end tag of another element", "<r><a></a/><p>&#0;</p></r>",
        "The reply holds an end tag that does not match its start tag"},
       {"a tag without a name", "<r><>x</></r>", "The reply holds a malformed tag"},
+      {"an end tag without a name", "<r></></r>", "The reply holds a malformed tag"},
       {"an end tag of no open element", "<r></a><p>&#0;</p></r>",
        "The reply holds an end tag that does not match its start tag"},
       {"a duplicate attribute", "<r a='1' b='2' a='3'>", "The reply holds an attribute twice in one element"},
       {"\"]]>\" in text", "<r>a]]>b", "The reply holds \"]]>\" in its text"},
+      {"a CDATA section before the root", "<![CDATA[x]]><r/>", "The reply holds a CDATA section outside its root element"},
+      {"a DOCTYPE", "<!DOCTYPE r><r/>", "The reply holds a DOCTYPE or another declaration"},
+      {"an undeclared entity", "<r>&nbsp;</r>", "The reply refers to an entity that is not declared"},
+      {"a reference to no number", "<r>&#x;</r>", "The reply holds a malformed character reference"},
+      {"a reference with a blank", "<r>&a b;</r>", "The reply holds a malformed character or entity reference"},
       {"text beside a child element", "<r><a/>x&#0;</r>", kMixed},
       {"a child element beside text", "<r>\xC3\xA9<a/></r>", kMixed},
       {"a byte from 0x80 on in US-ASCII", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r>caf\xC3\xA9</r>",
@@ -232,11 +275,8 @@ TEST(TextCheckDifferential, TheCheckRefusesOnlyWhatItAdded) {
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.text);
-    kv::wire::ReplyTextFilter check;
-    const TextCheckRun run = Drive(check, c.reply, {}, false, 0);
-    ASSERT_NE(run.refusal, nullptr);
-    EXPECT_STREQ(run.refusal, c.refusal);
-    for (size_t i = 0; i <= c.reply.size(); ++i) ASSERT_EQ(CompareTextChecks(c.reply, {i}, false, 0, false), "");
+    ASSERT_EQ(Drive(c.reply, {}).refusal, c.refusal);
+    ASSERT_NO_FATAL_FAILURE(ExpectSplitInvariant(c.reply));
   }
 }
 

@@ -1,0 +1,213 @@
+// ReplyTextFilter: checks and repairs the XML text of a reply as it arrives,
+// before the runtime parses it.
+//
+// The runtime reads malformed markup leniently and in a way of its own, so
+// the check takes only well-formed XML 1.0 up to the end of the root
+// element (no DTD; only UTF-8, US-ASCII and ISO-8859-1) and refuses the rest
+// by name. Where the runtime reads well-formed text otherwise than XML says,
+// the check repairs the text or refuses it:
+//
+// | the runtime                                        | the check                                    | shown by (tests/soap/)                         |
+// |----------------------------------------------------|----------------------------------------------|------------------------------------------------|
+// | skips blanks after '<', skips "<%...>", reads      | refuses a tag not as XML writes it           | ReplyText.MarkupThatIsNotWellFormedIsRefused   |
+// | "<b/ >" as an open element                         |                                              |                                                |
+// | turns a DTD's entity references into U+007F        | refuses a DOCTYPE and undeclared entities    | ReplyText.MarkupThatIsNotWellFormedIsRefused   |
+// | cuts a text at a NUL and reports success           | refuses a character XML forbids, raw or as a | ReplyText.ForbiddenTextRefusesTheReply         |
+// |                                                    | reference                                    |                                                |
+// | reads C3 28 as U+00C3 and the overlong C0 AF as '/'| hands on U+FFFD for each maximal invalid     | ReplyText.InvalidUtf8BecomesReplacement...     |
+// |                                                    | UTF-8 subsequence                            |                                                |
+// | reads a byte from 0x80 on in US-ASCII as UTF-8     | refuses it, whatever named US-ASCII          | ReplyCharset.*                                 |
+// | reads ISO-8859-1 only when a declaration it reads  | hands on UTF-8, and after a declaration of   | ReplyCharset.*, TextCheckSplits.*              |
+// | in its first 64 bytes says so                      | ISO-8859-1 one of UTF-8 that switches it back|                                                |
+// | reads at most six characters between '&' and ';'   | rewrites a longer reference: below U+0080 as | ReplyText.CharacterReferencesReadWhole         |
+// |                                                    | a short one, else as the character           |                                                |
+// | keeps "\r\n", '\r' and, in a value, tabs and line  | hands on line ends as XML reads them         | ReplyText.WellFormedMarkupIsRead               |
+// | ends as they came                                  |                                              |                                                |
+// | takes "/>" for the end of an element it skips,     | hands on '>' after '/' as "&gt;" (in a CDATA | ReplyText.MarkupReadOtherwiseHidesNothing      |
+// | wherever it stands                                 | section: in a section of its own)            |                                                |
+// | ends a processing instruction at the first '>'     | refuses '<' or '>' after a '?' in one        | ReplyText.MarkupReadOtherwiseHidesNothing      |
+// | after its first '?'                                |                                              |                                                |
+// | ends an element's reading at text between its      | refuses text beside child elements, but in a | ReplyText.TextBesideChildElementsIsRefused     |
+// | children and drops the rest with success           | fault's detail and after the envelope's Body |                                                |
+// | looks each attribute name up in every name the     | refuses more than 64 attributes on one       | ReplyBounds.EachBoundHoldsWhereverTheReplyIsCut|
+// | reply used so far                                  | element or 256 names in one reply            |                                                |
+// | finds no envelope in text before the root element  | stops checking; the proxy names the cause    | ReplyText.WhatIsNoEnvelopeGivesTheStatus       |
+//
+// The grammar is one machine (Scan): each state reads a run of ordinary
+// bytes at once (ByteScan.h) and meets each byte of interest in one place,
+// whatever the pieces the reply arrives in. A construct of a few bytes that
+// a piece ends inside (a multi-byte character, "\r\n", "<!--", "]]>") is
+// held back and read whole with the next piece; names, values and texts are
+// read on across pieces. The mechanics live apart: the character decoding
+// (TextDecoder), the output written back in place (InPlaceOutput), the open
+// elements' names (OpenNames), the XML declaration (XmlDeclaration), the
+// references (Reference) and the attribute bounds (AttributeSet).
+//
+// Once the root element has ended, the rest (MIME attachments, DIME
+// padding) passes unchanged. One filter serves one reply at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "AttributeSet.h"
+#include "InPlaceOutput.h"
+#include "OpenNames.h"
+#include "Reference.h"
+#include "TextEncoding.h"
+#include "XmlDeclaration.h"
+
+namespace kv::wire {
+
+class ReplyTextFilter {
+ public:
+  /// Attributes (namespace declarations included) of one element.
+  static constexpr int kMaxAttributes = xml::AttributeSet::kMaxPerElement;
+  /// Different attribute names in one reply.
+  static constexpr size_t kMaxAttributeNames = xml::AttributeSet::kMaxNames;
+
+  /// Starts a reply whose text is in `encoding` unless a byte order mark or
+  /// the XML declaration says otherwise. The output is UTF-8 either way.
+  void Start(TextEncoding encoding);
+  /// Filters the `*len` bytes at `buf` in place; up to `maxlen` bytes may be
+  /// written back and `*len` says how many were. Output that does not fit,
+  /// and the last bytes of a construct the piece ends inside, come with the
+  /// next call (also one with `*len` == 0). Returns 0; SOAP_SYNTAX_ERROR once
+  /// the text was refused, SOAP_EOM when there was no memory to check it.
+  int Filter(char *buf, size_t *len, size_t maxlen);
+  /// Why the reply was refused; null while it was not.
+  const char *Refusal() const { return refusal_; }
+  /// Whether the check ran out of memory (then Refusal() says so).
+  bool OutOfMemory() const { return outOfMemory_; }
+  /// Whether the root element is named otherwise than an envelope: the
+  /// runtime reads no further than its start tag.
+  bool NoEnvelope() const { return noEnvelope_; }
+  /// Why the reply's text is no XML (text before the root element, a second
+  /// byte order mark among it); null when it is. The check stops there: the
+  /// runtime finds no envelope in such a text.
+  const char *NotXml() const { return notXml_; }
+  /// Whether the root element's end tag has come.
+  bool RootEnded() const { return rootEnded_; }
+
+ private:
+  // Where the machine stands between two bytes.
+  enum class State : uint8_t {
+    kText,           // character data, or what stands around the root element
+    kStartName,      // a start tag's name
+    kTagSpace,       // a start tag after its name or a value
+    kAttributeName,
+    kBeforeEquals,   // blanks after an attribute's name
+    kBeforeValue,    // blanks after '='
+    kValue,          // an attribute's value
+    kEndName,        // an end tag's name
+    kEndSpace,       // blanks after it
+    kComment,
+    kCdata,
+    kTarget,         // a processing instruction's target
+    kInstruction,    // a processing instruction after its target
+    kDeclaration,    // the XML declaration after "<?xml "
+    kReference,      // a reference after its '&'
+    kDone,           // the root has ended, or the text is no XML
+  };
+  // Where the text stands in the document.
+  enum class Place : uint8_t { kStart, kProlog, kContent, kEpilog };
+  // Where a name stands: before its first character, after it, right after
+  // the ':' of a qualified name, or in its local part.
+  enum class NamePart : uint8_t { kFirst, kRest, kAfterColon, kLocal };
+  // How reading a name ended: at a byte that goes on no name, at the end
+  // of the region, before a character the region ends inside, refused.
+  enum class NameStop : uint8_t { kStop, kRegionEnd, kPartial, kRefused };
+  // What a processing instruction's target begins.
+  enum class Target : uint8_t { kInstruction, kDeclaration, kRefused };
+
+  // The bytes held back at most: the longest construct read whole ("<![CDATA").
+  static constexpr size_t kMaxHeld = 16;
+
+  int Run(char *buf, size_t *len, size_t maxlen);
+  // Reads [p, end) as the region of input that follows the last one;
+  // returns where the bytes to hold back begin (end when none).
+  const char *Region(const char *p, const char *end);
+  // The grammar: reads from p in state_ up to end, a construct the region
+  // ends inside, or a refusal; returns where it stopped.
+  const char *Scan(const char *p, const char *end);
+
+  // The mechanics every state shares for a byte of interest that is no
+  // markup: a blank, a line end (handed on as `lineEnd`), a forbidden
+  // control, a character from 0x80 on. Returns where reading goes on; p
+  // itself when the region ends inside it; null when it was refused.
+  const char *Ordinary(const char *p, const char *end, const char *lineEnd);
+  // A byte at `at` where the grammar takes none such: refused as a
+  // character XML forbids when it is one, else for `why`. Returns `at` when
+  // the region ends inside the character there, null once refused.
+  const char *Unexpected(const char *at, const char *end, const char *why);
+  // A line end at p handed on as `as`; p when the region may end inside it.
+  const char *LineEnd(const char *p, const char *end, const char *as);
+  // Name characters from `at` on (a qualified name: NCName, or two joined
+  // by ':'; else an NCName), each handed to `sink` as it goes out; `at` is
+  // left where reading stopped.
+  template <class Sink>
+  NameStop ReadName(const char *&at, const char *end, bool qualified, Sink &&sink);
+  // The machine stands in `state` at p, where the region ends or a
+  // construct begins that the region ends inside.
+  const char *Wait(const char *p, State state) {
+    state_ = state;
+    return p;
+  }
+
+  // The rules: each changes the machine's place, or refuses.
+  bool Words();
+  bool BeginElement();
+  void StartNameRead();
+  bool AddAttribute(const std::string &name);
+  void Open(bool empty);
+  void Close();
+  bool EndReference(const char *semicolon);
+  void HoldReference(const char *from, const char *end);
+  void StartReference(const char *at, State after);
+  Target EndTarget(char after);
+  bool EndDeclaration(const char *after);
+  void NoXml(bool secondMark);
+  // Whether the open element may hold text beside child elements: the root
+  // after its Body (the runtime reads nothing of it there; it fails on text
+  // before the Body) and a fault's detail itself (kept as XML text).
+  bool MayMix() const { return (names_.Depth() == 1 && bodyEnded_) || names_.Depth() == literal_; }
+  const char *Refuse(const char *why);
+
+  State state_ = State::kText;
+  State afterReference_ = State::kText;
+  Place place_ = Place::kStart;
+  NamePart namePart_ = NamePart::kFirst;
+  TextEncoding encoding_ = TextEncoding::kUtf8;
+  bool marked_ = false;     // the text began with a byte order mark
+  bool noEnvelope_ = false;
+  bool rootEnded_ = false;
+  bool bodyEnded_ = false;  // the root's Body has ended
+  bool outOfMemory_ = false;
+  // The open element holds text other than blanks, or a child element.
+  bool text_ = false, child_ = false;
+  bool tagBlank_ = false;   // a blank came since the start tag's name or last value
+  bool questioned_ = false;  // a '?' came in the processing instruction
+  char quote_ = 0;          // the quote of the value being read
+  size_t literal_ = 0;      // the depth of a fault's detail, which may hold both; 0 outside one
+  size_t matched_ = 0;      // bytes of the end tag's name that matched the open element's
+  xml::OpenNames names_;
+  xml::AttributeSet attributes_;
+  std::string attribute_;   // the attribute name being read
+  char target_[4] = {};     // a processing instruction's target: its first bytes, and how many came
+  size_t targetSize_ = 0;
+  xml::XmlDeclaration declaration_;
+  xml::Reference reference_;
+  // The reference being read: where its '&' stands in the region (null when
+  // it began in an earlier one), and its bytes from earlier regions.
+  const char *referenceStart_ = nullptr;
+  std::string referenceHeld_;
+  xml::InPlaceOutput out_;
+  char held_[kMaxHeld] = {};  // bytes held back for the next call
+  size_t heldSize_ = 0;
+  std::string apart_;         // input read apart from the buffer
+  const char *refusal_ = nullptr;
+  const char *notXml_ = nullptr;
+};
+
+}  // namespace kv::wire
