@@ -244,9 +244,12 @@ bool RunSteps(RunState state, RunCall &call) {
     // text behind.
     if (error.faultMessage.empty() && rc == SOAP_EOF && connection == kv::wire::KvProxyBase::Connection::kMade)
       error.faultMessage = L"No reply: the connection was closed or timed out";
-    // Memory the runtime could not have is said in one way, whatever text
-    // the runtime left.
-    if (rc == SOAP_EOM) error.faultMessage = L"Web-service request failed: out of memory";
+    // Memory that could not be had is said in one way, whatever text the
+    // runtime left, with the code of a run that found no memory anywhere.
+    if (rc == SOAP_EOM) {
+      error.code = -1;
+      error.faultMessage = L"Web-service request failed: out of memory";
+    }
     if (rc != kRedirect) LogNetworkError(endpoint, call.ServName(), rc, error);
   }
 
