@@ -126,6 +126,16 @@ TEST(ReplyCharset, TheLabelDecidesWhereTheTextDeclaresNoEncoding) {
       {"no Content-Type", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(Paths(utf8).size()) +
                               "\r\n\r\n" + Paths(utf8)},
       {"US-ASCII with a reference", Plain("text/xml; charset=us-ascii", Paths("caf&#xE9;"))},
+      {"ascii, as a declaration may spell it", Plain("text/xml; charset=ascii", Paths("caf&#xE9;"))},
+      // One table of names, wherever the name comes from.
+      {"latin-1 declared", Plain("text/xml", Paths(latin, "<?xml version='1.0' encoding='latin-1'?>"))},
+      {"l1 declared", Plain("text/xml", Paths(latin, "<?xml version='1.0' encoding='l1'?>"))},
+      {"cp819 declared", Plain("text/xml", Paths(latin, "<?xml version='1.0' encoding='cp819'?>"))},
+      {"csISOLatin1 declared", Plain("text/xml", Paths(latin, "<?xml version='1.0' encoding='csISOLatin1'?>"))},
+      {"iso-ir-100 declared", Plain("text/xml", Paths(latin, "<?xml version='1.0' encoding='iso-ir-100'?>"))},
+      {"csutf8 declared", Plain("text/xml", Paths(utf8, "<?xml version='1.0' encoding='csutf8'?>"))},
+      {"ANSI_X3.4-1968 declared",
+       Plain("text/xml", Paths("caf&#xE9;", "<?xml version='1.0' encoding='ANSI_X3.4-1968'?>"))},
       // A charset inside another parameter's quoted value is no charset.
       {"a charset quoted in another parameter",
        Plain("text/xml; action=\"urn:a; charset=iso-8859-1\"; charset=utf-8", Paths(utf8))},
@@ -201,6 +211,11 @@ TEST(ReplyCharset, AnUnreadableOrMalformedLabelRefusesTheReply) {
       {"in the MIME root part",
        Package("application/xop+xml; charset=\"shift_jis\"; type=\"text/xml\"", "caf\xC3\xA9"),
        "The Content-Type of the reply's root part names the charset \"shift_jis\", " + cannot},
+      // US-ASCII holds no byte from 0x80 on, wherever it was named.
+      {"UTF-8 text labelled US-ASCII", Plain("text/xml; charset=us-ascii", text),
+       "The reply declares US-ASCII text but holds a byte from 0x80 on"},
+      {"UTF-8 text declared ASCII", Plain("text/xml", Paths("caf\xC3\xA9", "<?xml version='1.0' encoding='ascii'?>")),
+       "The reply declares US-ASCII text but holds a byte from 0x80 on"},
   };
   for (const auto &t : kTests) {
     SCOPED_TRACE(t.name);

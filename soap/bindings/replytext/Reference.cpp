@@ -28,8 +28,8 @@ Reference::Refers Reference::What() const {
   static const char *const kPredefined[] = {"lt", "gt", "amp", "quot", "apos"};
   for (const char *name : kPredefined)
     if (std::strlen(name) == size_ && std::memcmp(name, text_, size_) == 0) return Refers::kEntity;
-  if (size_ < 2 || text_[0] != '#') return Refers::kUndeclared;
-  const bool hex = text_[1] == 'x';
+  if (!size_ || text_[0] != '#') return Refers::kUndeclared;
+  const bool hex = size_ > 1 && text_[1] == 'x';
   const size_t from = hex ? 2 : 1;
   if (from == size_) return Refers::kBadNumber;
   uint64_t value = 0;
