@@ -70,7 +70,8 @@ bool IsBody(const char *name, size_t size) { return LocalNameIs(name, size, "Bod
 // Whether `name` (of an element) is a fault's detail, whose content the
 // runtime keeps as XML text.
 bool IsDetail(const char *name, size_t size) {
-  return LocalNameIs(name, size, "detail", 6) || LocalNameIs(name, size, "Detail", 6);
+  return size >= 6 && name[size - 1] == 'l' &&
+         (LocalNameIs(name, size, "detail", 6) || LocalNameIs(name, size, "Detail", 6));
 }
 
 }  // namespace
@@ -158,9 +159,9 @@ inline bool ReplyTextFilter::BeginElement() {
   if (place_ == Place::kEpilog) return Refuse(kSecondRoot);
   if (text_ && !MayMix()) return Refuse(kMixed);
   names_.Begin();
-  attributes_.StartElement();
   namePart_ = NamePart::kFirst;
   tagBlank_ = false;
+  attributed_ = false;
   return true;
 }
 
@@ -272,6 +273,7 @@ const char *ReplyTextFilter::Scan(const char *p, const char *end) {
 
 text:
   if (place_ != Place::kContent) goto around;
+content:
   for (;;) {
     const char *run = p;
     p = xml::scan::FindInText(p, end);
@@ -355,6 +357,12 @@ around:
 lt:
   // p at '<'.
   if (end - p < 2) return Wait(p, State::kText);
+  if (p[1] == '/') {
+    if (!names_.Depth()) return Refuse(kMismatchedEnd);
+    matched_ = 0;
+    p += 2;
+    goto end_name;
+  }
   if (p[1] == '?') {
     p += 2;
     targetSize_ = 0;
@@ -380,12 +388,6 @@ lt:
       ++i;
     if (i == have) return Wait(p, State::kText);
     return Unexpected(p + i, end, kOtherDeclaration) ? Wait(p, State::kText) : nullptr;
-  }
-  if (p[1] == '/') {
-    if (!names_.Depth()) return Refuse(kMismatchedEnd);
-    matched_ = 0;
-    p += 2;
-    goto end_name;
   }
   if (!BeginElement()) return nullptr;
   ++p;
@@ -417,7 +419,7 @@ tag_space:
       case ByteClass::kGt:
         Open(false);
         ++p;
-        goto text;
+        goto content;
       case ByteClass::kSlash:
         if (end - p < 2) return Wait(p, State::kTagSpace);
         if (p[1] != '>') return Unexpected(p + 1, end, kMalformedTag) ? Wait(p, State::kTagSpace) : nullptr;
@@ -433,6 +435,8 @@ tag_space:
         continue;
       default:
         if (!tagBlank_) return (q = Unexpected(p, end, kMalformedTag)) ? Wait(q, State::kTagSpace) : nullptr;
+        if (!attributed_) attributes_.StartElement();
+        attributed_ = true;
         attribute_.clear();
         namePart_ = NamePart::kFirst;
         goto attribute_name;
@@ -567,7 +571,7 @@ end_space:
       Close();
       ++p;
       if (rootEnded_) return end;
-      goto text;
+      goto content;
     }
     if (!xml::IsBlankOrReturn(ClassAt(p)))
       return (q = Unexpected(p, end, kMalformedTag)) ? Wait(q, State::kEndSpace) : nullptr;
@@ -761,20 +765,17 @@ template <class Sink>
 ReplyTextFilter::NameStop ReplyTextFilter::ReadName(const char *&at, const char *end, bool qualified, Sink &&sink) {
   const char *p = at;
   for (;;) {
-    const bool first = namePart_ == NamePart::kFirst || namePart_ == NamePart::kAfterColon;
-    const NamePart next = namePart_ == NamePart::kFirst   ? NamePart::kRest
-                          : namePart_ == NamePart::kAfterColon ? NamePart::kLocal
-                                                               : namePart_;
     if (p == end) {
       at = p;
       return NameStop::kRegionEnd;
     }
+    const bool first = namePart_ == NamePart::kFirst || namePart_ == NamePart::kAfterColon;
     const ByteClass c = ClassAt(p);
-    if (c == ByteClass::kNameStart || (c == ByteClass::kName && !first)) {
+    if (first ? c == ByteClass::kNameStart : xml::IsNameByte(c)) {
       const char *run = p;
       p = xml::scan::NameEnd(p + 1, end);
       sink(run, static_cast<size_t>(p - run), end - run >= 16);
-      namePart_ = next;
+      if (first) namePart_ = namePart_ == NamePart::kFirst ? NamePart::kRest : NamePart::kLocal;
       continue;
     }
     if (c == ByteClass::kColon && qualified && namePart_ == NamePart::kRest) {
@@ -800,6 +801,9 @@ ReplyTextFilter::NameStop ReplyTextFilter::ReadName(const char *&at, const char 
         break;
     }
     if (!(first ? xml::IsNameStart(d.cp) : xml::IsNameChar(d.cp))) return NameStop::kStop;
+    const NamePart next = namePart_ == NamePart::kFirst   ? NamePart::kRest
+                          : namePart_ == NamePart::kAfterColon ? NamePart::kLocal
+                                                               : namePart_;
     if (d.kind == Decoded::Kind::kRepaired) {
       out_.Replace(p, p + d.size, d.out, d.outSize);
       sink(d.out, d.outSize, false);

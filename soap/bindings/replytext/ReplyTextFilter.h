@@ -187,6 +187,7 @@ class ReplyTextFilter {
   // The open element holds text other than blanks, or a child element.
   bool text_ = false, child_ = false;
   bool tagBlank_ = false;   // a blank came since the start tag's name or last value
+  bool attributed_ = false;  // the start tag has an attribute
   bool questioned_ = false;  // a '?' came in the processing instruction
   char quote_ = 0;          // the quote of the value being read
   size_t literal_ = 0;      // the depth of a fault's detail, which may hold both; 0 outside one
