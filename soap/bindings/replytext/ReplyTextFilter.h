@@ -7,31 +7,35 @@
 // by name. Where the runtime reads well-formed text otherwise than XML says,
 // the check repairs the text or refuses it:
 //
-// | the runtime                                        | the check                                    | shown by (tests/soap/)                         |
-// |----------------------------------------------------|----------------------------------------------|------------------------------------------------|
-// | skips blanks after '<', skips "<%...>", reads      | refuses a tag not as XML writes it           | ReplyText.MarkupThatIsNotWellFormedIsRefused   |
-// | "<b/ >" as an open element                         |                                              |                                                |
-// | turns a DTD's entity references into U+007F        | refuses a DOCTYPE and undeclared entities    | ReplyText.MarkupThatIsNotWellFormedIsRefused   |
-// | cuts a text at a NUL and reports success           | refuses a character XML forbids, raw or as a | ReplyText.ForbiddenTextRefusesTheReply         |
-// |                                                    | reference                                    |                                                |
-// | reads C3 28 as U+00C3 and the overlong C0 AF as '/'| hands on U+FFFD for each maximal invalid     | ReplyText.InvalidUtf8BecomesReplacement...     |
-// |                                                    | UTF-8 subsequence                            |                                                |
-// | reads a byte from 0x80 on in US-ASCII as UTF-8     | refuses it, whatever named US-ASCII          | ReplyCharset.*                                 |
-// | reads ISO-8859-1 only when a declaration it reads  | hands on UTF-8, and after a declaration of   | ReplyCharset.*, TextCheckSplits.*              |
-// | in its first 64 bytes says so                      | ISO-8859-1 one of UTF-8 that switches it back|                                                |
-// | reads at most six characters between '&' and ';'   | rewrites a longer reference: below U+0080 as | ReplyText.CharacterReferencesReadWhole         |
-// |                                                    | a short one, else as the character           |                                                |
-// | keeps "\r\n", '\r' and, in a value, tabs and line  | hands on line ends as XML reads them         | ReplyText.WellFormedMarkupIsRead               |
-// | ends as they came                                  |                                              |                                                |
-// | takes "/>" for the end of an element it skips,     | hands on '>' after '/' as "&gt;" (in a CDATA | ReplyText.MarkupReadOtherwiseHidesNothing      |
-// | wherever it stands                                 | section: in a section of its own)            |                                                |
-// | ends a processing instruction at the first '>'     | refuses '<' or '>' after a '?' in one        | ReplyText.MarkupReadOtherwiseHidesNothing      |
-// | after its first '?'                                |                                              |                                                |
-// | ends an element's reading at text between its      | refuses text beside child elements, but in a | ReplyText.TextBesideChildElementsIsRefused     |
-// | children and drops the rest with success           | fault's detail and after the envelope's Body |                                                |
-// | looks each attribute name up in every name the     | refuses more than 64 attributes on one       | ReplyBounds.EachBoundHoldsWhereverTheReplyIsCut|
-// | reply used so far                                  | element or 256 names in one reply            |                                                |
-// | finds no envelope in text before the root element  | stops checking; the proxy names the cause    | ReplyText.WhatIsNoEnvelopeGivesTheStatus       |
+// | the runtime                                         | the check                                   | shown by (tests/soap/)                      |
+// |-----------------------------------------------------|---------------------------------------------|---------------------------------------------|
+// | skips blanks after '<', skips "<%...>", reads "<b/ >"| refuses a tag that is not as XML writes it  | ReplyText.MarkupReadOtherwiseHidesNothing,  |
+// | as an open element                                  |                                             | ReplyText.MarkupThatIsNotWellFormedIsRefused|
+// | turns a DTD's entity references into U+007F         | refuses a DOCTYPE and undeclared entities   | ReplyText.ForbiddenTextRefusesTheReply      |
+// | cuts a text at a NUL and reports success            | refuses a character XML forbids, raw or as  | ReplyText.ForbiddenTextRefusesTheReply      |
+// |                                                     | a reference                                 |                                             |
+// | reads C3 28 as U+00C3 and the overlong C0 AF as '/' | hands on U+FFFD for each maximal invalid    | ReplyText.InvalidUtf8BecomesReplacement-    |
+// |                                                     | UTF-8 subsequence                           | Characters                                  |
+// | reads a byte from 0x80 on in US-ASCII as UTF-8      | refuses it, whatever named US-ASCII         | ReplyCharset.AnUnreadableOrMalformedLabel-  |
+// |                                                     |                                             | RefusesTheReply                             |
+// | reads ISO-8859-1 only where a declaration in its    | hands on UTF-8; after a declaration of      | ReplyCharset.TheLabelDecidesWhereTheText-   |
+// | first 64 bytes says so                              | ISO-8859-1, one of UTF-8 that switches it   | DeclaresNoEncoding                          |
+// |                                                     | back                                        |                                             |
+// | reads at most six characters between '&' and ';'    | rewrites a longer reference: below U+0080 as| ReplyText.CharacterReferencesReadWhole      |
+// |                                                     | a short one, else as the character          |                                             |
+// | keeps "\r\n", '\r' and, in a value, tabs and line  | hands on line ends as XML reads them        | ReplyText.WellFormedMarkupIsRead            |
+// | ends as they came                                   |                                             |                                             |
+// | takes "/>" for the end of an element it skips,      | hands on '>' after '/' as "&gt;" (in a CDATA| ReplyText.WellFormedMarkupIsRead            |
+// | wherever it stands                                  | section: in a section of its own)           |                                             |
+// | ends a processing instruction at the first '>'      | refuses '<' or '>' after a '?' in one       | ReplyText.MarkupThatIsNotWellFormedIsRefused|
+// | after its first '?'                                 |                                             |                                             |
+// | ends an element's reading at text between its       | refuses text beside child elements, but in  | ReplyText.TextBesideChildElementsIsRefused  |
+// | children and drops the rest with success            | a fault's detail and after the Body         |                                             |
+// | looks each attribute name up in every name the      | refuses more than 64 attributes on one      | ReplyBounds.EachBoundHoldsWhereverThe-      |
+// | reply used so far                                   | element or 256 names in one reply           | ReplyIsCut                                  |
+// | finds no envelope in text before the root element   | stops checking; the proxy names the cause   | ReplyText.WhatIsNoEnvelopeGivesTheStatus    |
+// |                                                     | under a status of success                   |                                             |
+// | (any reply, in any pieces)                          | reads a text cut anywhere as the whole      | TextCheckSplits.*                           |
 //
 // The grammar is one machine (Scan): each state reads a run of ordinary
 // bytes at once (ByteScan.h) and meets each byte of interest in one place,

@@ -19,7 +19,7 @@ XmlDeclaration::Step XmlDeclaration::Read(char c) {
   switch (expect_) {
     case Expect::kName:
       if (IsLetter(cp)) {
-        if (size_ == kKept) return Step::kMalformed;
+        if (size_ == sizeof "standalone" - 1) return Step::kMalformed;  // no name is longer
         text_[size_++] = c;
         return Step::kMore;
       }
