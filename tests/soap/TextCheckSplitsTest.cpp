@@ -77,6 +77,8 @@ std::vector<std::pair<std::string, std::string>> Documents() {
       {"line ends", doc("\r\n<r a='x\r\ny\tz\n' b=\"\r\">a\r\nb\rc\n<![CDATA[d\r\ne\r]]><!--\r\n--></r>\r\n")},
       {"'/>' in text, values and CDATA", doc("<r a='/>' b=\"//>>\">a/>b<![CDATA[c/>d]]></r>")},
       {"text before the root", "junk <r>&#0;</r>"},
+      {"a second byte order mark", "\xEF\xBB\xBF\xEF\xBB\xBF<r>&#0;</r>"},
+      {"a forbidden character before the root", "\xEF\xBF\xBF<r/>"},
       {"a multi-byte character inside a reference", doc("<r a=\"&#x0\xDF" "01F600;\">&#x1\xC3\xA9;</r>")},
   };
 }

@@ -329,28 +329,25 @@ around:
       p = q;
       continue;
     }
-    if (c == ByteClass::kControl) return Refuse(kForbiddenChar);
-    if (c == ByteClass::kHigh) {
-      if (place_ == Place::kStart && !marked_ && *p == kMark[0]) {
-        const size_t have = std::min<size_t>(static_cast<size_t>(end - p), 3);
-        if (std::memcmp(p, kMark, have) == 0) {
-          if (have < 3) return Wait(p, State::kText);
-          marked_ = true;
-          encoding_ = TextEncoding::kUtf8;
-          p += 3;
-          continue;
-        }
+    // A byte order mark at the start; a second one is no XML.
+    bool mark = false;
+    if (place_ == Place::kStart && *p == kMark[0]) {
+      const size_t have = std::min<size_t>(static_cast<size_t>(end - p), 3);
+      if (std::memcmp(p, kMark, have) == 0) {
+        if (have < 3) return Wait(p, State::kText);
+        mark = true;
       }
-      const Decoded d = xml::DecodeHigh(encoding_, p, end);
-      if (d.kind == Decoded::Kind::kPartial) return Wait(p, State::kText);
-      if (d.kind == Decoded::Kind::kForbidden) return Refuse(kForbiddenChar);
-      if (d.kind == Decoded::Kind::kNotAscii) return Refuse(kNotAscii);
-      if (place_ == Place::kEpilog) return Refuse(kTextOutside);
-      NoXml(marked_ && place_ == Place::kStart && d.cp == 0xFEFF);
-      return end;
     }
-    if (place_ == Place::kEpilog) return Refuse(kTextOutside);
-    NoXml(false);
+    if (mark && !marked_) {
+      marked_ = true;
+      encoding_ = TextEncoding::kUtf8;
+      p += 3;
+      continue;
+    }
+    // Anything else before the root element is no XML; after an empty root
+    // it is text after it.
+    if (place_ == Place::kEpilog) return Unexpected(p, end, kTextOutside) ? Wait(p, State::kText) : nullptr;
+    NoXml(mark);
     return end;
   }
 
