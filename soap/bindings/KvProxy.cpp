@@ -557,7 +557,7 @@ int KvProxyBase::ReplyDone(int result) {
   // the HTTP status (an error page). So does text that is no XML, but for a
   // status of success, where the text is the fault.
   const char *why = textFilter_.NoEnvelope() ? nullptr : textFilter_.Refusal();
-  if (!why && textFilter_.NotXml() && status >= 200 && status < 300) why = textFilter_.NotXml();
+  if (!why && textFilter_.NotXml() && result == status && status >= 200 && status < 300) why = textFilter_.NotXml();
   if (!why) why = charset_.Refusal();
   if (!why) why = parts_.Refusal();
   if (!why && outOfStep_) why = kReadInPart;
