@@ -6,6 +6,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "holders/MOXDataInterfaces.h"
@@ -17,6 +18,8 @@ template <class T>
 class CMOXBaseDataArray : public CServObjectBase, public IMOXBaseDataArray<T> {
  public:
   explicit CMOXBaseDataArray(const std::vector<T> &v) : items(v) {}
+  /// Takes the values over without copying them.
+  explicit CMOXBaseDataArray(std::vector<T> &&v) : items(std::move(v)) {}
   ~CMOXBaseDataArray() override {}
 
   MOXAPP_SERVICE_OBJECT_READERS
@@ -33,6 +36,8 @@ template <class T>
 class CMOXUserDataArray : public CServObjectBase, public IMOXUserDataArray<T> {
  public:
   explicit CMOXUserDataArray(const std::vector<boost::shared_ptr<T>> &v) : items(v) {}
+  /// Takes the record pointers over without copying them.
+  explicit CMOXUserDataArray(std::vector<boost::shared_ptr<T>> &&v) : items(std::move(v)) {}
   ~CMOXUserDataArray() override {}
 
   MOXAPP_SERVICE_OBJECT_READERS

@@ -9,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "holders/MOXData.h"
@@ -54,7 +55,7 @@ struct HolderFetch<MOXAPP::CMOXBaseDataArray<T>> {
   static boost::shared_ptr<KEEL::WEB::IServiceObject> Make(Out &out, bool) {
     std::vector<T> values;
     if (!out.GetResult(values)) return {};
-    return boost::make_shared<MOXAPP::CMOXBaseDataArray<T>>(values);
+    return boost::make_shared<MOXAPP::CMOXBaseDataArray<T>>(std::move(values));
   }
   static boost::shared_ptr<KEEL::WEB::IServiceObject> Default() {
     return boost::make_shared<MOXAPP::CMOXBaseDataArray<T>>(std::vector<T>());
@@ -82,7 +83,7 @@ struct HolderFetch<MOXAPP::CMOXUserDataArray<T>> {
   static boost::shared_ptr<KEEL::WEB::IServiceObject> Make(Out &out, bool) {
     std::vector<boost::shared_ptr<T>> records;
     if (!out.GetResult(records)) return {};
-    return boost::make_shared<MOXAPP::CMOXUserDataArray<T>>(records);
+    return boost::make_shared<MOXAPP::CMOXUserDataArray<T>>(std::move(records));
   }
   static boost::shared_ptr<KEEL::WEB::IServiceObject> Default() {
     return boost::make_shared<MOXAPP::CMOXUserDataArray<T>>(std::vector<boost::shared_ptr<T>>());
