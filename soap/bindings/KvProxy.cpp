@@ -523,7 +523,8 @@ int KvProxyBase::FilterText(struct soap *engine, char *buf, size_t *len, size_t 
 // end tag read while skipping an element (no name expected) ends what the
 // runtime skipped.
 int KvProxyBase::EndTagRead(struct soap *engine, const char *name, const char *expected) {
-  if (!expected) return SOAP_OK;
+  // The same qualified name (nearly every end tag) has the same local name.
+  if (!expected || std::strcmp(name, expected) == 0) return SOAP_OK;
   const char *local = std::strchr(expected, ':');
   local = local ? local + 1 : expected;
   if (!*local) return SOAP_OK;  // any element of a namespace
