@@ -48,12 +48,15 @@ class ReplyRelease {
     std::size_t size = 16;
     for (shift_ = 60; size < 2 * entries.size(); --shift_) size *= 2;
     entries_.assign(size, nullptr);
-    for (const Entry *entry : entries)
+    for (const Entry *entry : entries) {
+      if (!entry) continue;
       // An entry listed twice would be read after it was freed.
-      if (entry && !Insert(entry)) {
+      if (!Insert(entry)) {
         engine_ = nullptr;
         return;
       }
+      NoteType(entry->soap_type());
+    }
   }
 
   bool Active() const { return engine_ != nullptr; }
@@ -68,7 +71,7 @@ class ReplyRelease {
     std::size_t count = 1;
     const struct soap_clist *p = engine_->clist;
     for (; p && p->ptr != entry; p = p->next, ++count)
-      if (IsEntry(p->ptr)) break;
+      if (OfAnEntryType(p->type) && IsEntry(p->ptr)) break;
     if (!p || p->ptr != entry) {
       engine_ = nullptr;
       return;
@@ -99,9 +102,33 @@ class ReplyRelease {
     return true;
   }
 
+  // The engine lists each object with its type, the entries' among them:
+  // an object of another type is no entry, and needs no look-up.
+  void NoteType(long type) {
+    if (anyType_) return;
+    for (std::size_t i = 0; i < typeCount_; ++i)
+      if (types_[i] == type) return;
+    if (typeCount_ == kTypes)
+      anyType_ = true;
+    else
+      types_[typeCount_++] = type;
+  }
+  bool OfAnEntryType(int type) const {
+    if (anyType_) return true;
+    for (std::size_t i = 0; i < typeCount_; ++i)
+      if (types_[i] == type) return true;
+    return false;
+  }
+
   struct soap *engine_;
   std::vector<const void *> entries_;
   unsigned shift_ = 60;  // 64 - log2(table size)
+  // The entries' types (a base class and those derived from it); past
+  // kTypes of them, every object is looked up.
+  static constexpr std::size_t kTypes = 8;
+  long types_[kTypes] = {};
+  std::size_t typeCount_ = 0;
+  bool anyType_ = false;
 };
 
 }  // namespace KEEL::WEB::detail
