@@ -250,6 +250,7 @@ TEST(TextCheckSplits, EachRefusalNamesItsCause) {
        "The reply holds an XML declaration after its start"},
       {"a declaration after a blank", " <?xml version='1.0'?><r/>", "The reply holds an XML declaration after its start"},
       {"a declaration named in capitals", "<?XML version='1.0'?><r/>", "The reply holds a malformed XML declaration"},
+      {"a declaration without a blank", "<?xml?><r/>", "The reply holds a malformed XML declaration"},
       {"a declaration without a version", "<?xml encoding='utf-8'?><r/>", "The reply holds a malformed XML declaration"},
       {"a declaration of UTF-16", "<?xml version='1.0' encoding='UTF-16'?><r/>",
        "The reply declares an encoding other than UTF-8, US-ASCII or ISO-8859-1"},

@@ -644,8 +644,8 @@ target:
   if (namePart_ == NamePart::kFirst) return (q = Unexpected(p, end, kMalformedInstruction)) ? Wait(q, State::kTarget) : nullptr;
   if (*p == '?') {
     // "?>" at once.
-    if (end - p < 2) return Wait(p, State::kTarget);
     if (EndTarget('?') == Target::kRefused) return nullptr;
+    if (end - p < 2) return Wait(p, State::kTarget);
     if (p[1] != '>') return Unexpected(p + 1, end, kMalformedInstruction) ? Wait(p, State::kTarget) : nullptr;
     p += 2;
     goto text;
