@@ -411,7 +411,7 @@ bool Peak(const std::string &address, int records) {
               raw / 1024.0, stack / 1024.0);
   std::printf("  %-44s %6.2f\n", "peak memory, raw proxy / reference", static_cast<double>(raw) / reference);
   std::printf("  %-44s %6.2f\n", "peak memory, manager stack / raw proxy", static_cast<double>(stack) / raw);
-  return Verdict("peak memory, manager stack / reference", static_cast<double>(stack) / reference, 1.5, false);
+  return Verdict("peak memory, manager stack / reference", static_cast<double>(stack) / reference, 1.3, false);
 }
 
 template <class Call>
@@ -659,7 +659,7 @@ int main(int argc, char **argv) {
 
   if (all || mode == "read" || mode == "peak") {
     kv::bench::CannedServer server([&] { return kv::bench::CannedServer::Replies{{"findHoleResults", HoleReply(records)}}; });
-    if (all || mode == "read") ok = Read(server.Address(), records, 9, {1.05, 1.10}, "(a)") && ok;
+    if (all || mode == "read") ok = Read(server.Address(), records, 9, {1.0, 1.10}, "(a)") && ok;
     if (all || mode == "peak") ok = Peak(server.Address(), records) && ok;
   }
   if ((all || mode == "read") && records == 10000) {
