@@ -328,8 +328,8 @@ TEST(ReplyLimits, RepliesOverALimitFailWithinIt) {
 // inflated); the heap it added at its peak goes to `heap`.
 template <class Proxy, class Request, class Response>
 int CallFromMemory(const std::string &reply, int (Proxy::*operation)(Request *, Response *), ULONG64 maxReply,
-                   long maxValue, size_t &heap, std::string &faultText) {
-  MemoryReply memory(reply.data(), reply.size(), 1024);
+                   long maxValue, size_t &heap, std::string &faultText, size_t readSize = 1024) {
+  MemoryReply memory(reply.data(), reply.size(), readSize);
   HeapPeak peak;
   const int rc = memory.Call(
       operation,
@@ -382,6 +382,7 @@ TEST(ReplyLimits, MemoryFollowsTheBytesThatArrive) {
     int expected;
     size_t maxHeap;
     const char *why;
+    size_t readSize = 1024;  // bytes a receive gives at most
   } kCases[] = {
       {"a DIME record declaring 64 MiB, one byte sent", true, DimeRecords(LastRecord("p", 64u << 20)), kReply, 64 << 20,
        SOAP_EOF, 1 << 20, "inside a DIME record"},
@@ -415,6 +416,11 @@ TEST(ReplyLimits, MemoryFollowsTheBytesThatArrive) {
        SOAP_OK, kValue * 7 / 2, ""},
       {"a text one byte past the value bound", false, LoopbackServer::Http(200, Rules(std::string(kValue + 1, 'x'))),
        kReply, kValue, SOAP_LENGTH, kValue * 3 / 2, "limit"},
+      // Each "/>" goes out in a section of its own, seven times as long: the
+      // runtime takes what the check owes before it reads on.
+      {"4 MiB of \"/>\" in a CDATA section, past the value bound", false,
+       LoopbackServer::Http(200, Rules("<![CDATA[" + Repeated("/>", 2 << 20) + "]]>")), kReply, kValue, SOAP_LENGTH,
+       kValue * 5 / 2, "limit", 64 << 10},
       {"base64 at the value bound", true, LoopbackServer::Http(200, Devices(base64At)), kReply, kValue, SOAP_OK,
        kValue * 5 / 2, ""},
       {"base64 past the value bound", true, LoopbackServer::Http(200, Devices(base64Over)), kReply, kValue,
@@ -426,9 +432,9 @@ TEST(ReplyLimits, MemoryFollowsTheBytesThatArrive) {
     std::string text;
     const int rc =
         c.device ? CallFromMemory(c.reply, &VXBeingExtractedDeviceWebServiceSoapBindingProxy::listDevice, c.maxReply,
-                                  c.maxValue, heap, text)
+                                  c.maxValue, heap, text, c.readSize)
                  : CallFromMemory(c.reply, &VXClashRuleWebServiceSoapBindingProxy::listClashRules, c.maxReply,
-                                  c.maxValue, heap, text);
+                                  c.maxValue, heap, text, c.readSize);
     EXPECT_EQ(rc, c.expected) << text;
     EXPECT_NE(text.find(c.why), std::string::npos) << text;
     EXPECT_LT(heap, c.maxHeap);

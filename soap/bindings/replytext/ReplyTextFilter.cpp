@@ -101,39 +101,47 @@ int ReplyTextFilter::Run(char *buf, size_t *len, size_t maxlen) {
   const size_t owed = out_.OwedSize();
   const size_t front = owed + heldSize_;
   const size_t n = *len;
-  const char *end = buf;
-  const char *stop = buf;
-  if (front <= maxlen) {
+  if (front > maxlen) {
+    out_.Begin(buf);
+    apart_.assign(held_, heldSize_);
+    apart_.append(buf, n);
+    if (!ReadApart()) return SOAP_SYNTAX_ERROR;
+  } else {
     const size_t fit = std::min(n, maxlen - front);
     apart_.assign(buf + fit, n - fit);
     std::memmove(buf + front, buf, fit);
     out_.BeginAfterOwed(buf);
     std::memcpy(buf + owed, held_, heldSize_);
-    end = buf + front + fit;
-    stop = Region(buf + owed, end);
-  } else {
-    out_.Begin(buf);
-    apart_.assign(held_, heldSize_);
-    apart_.append(buf, n);
+    const char *end = buf + front + fit;
+    const char *stop = Region(buf + owed, end);
+    if (!stop) return SOAP_SYNTAX_ERROR;
+    if (apart_.empty()) {
+      if (!Hold(stop, end)) return SOAP_SYNTAX_ERROR;
+    } else {
+      apart_.insert(0, stop, static_cast<size_t>(end - stop));
+      out_.Drop(end);
+      heldSize_ = 0;
+      if (!ReadApart()) return SOAP_SYNTAX_ERROR;
+    }
   }
-  heldSize_ = 0;
-  if (stop && !apart_.empty()) {
-    apart_.insert(0, stop, static_cast<size_t>(end - stop));
-    out_.Drop(end);
-    out_.Elsewhere(apart_.data());
-    end = apart_.data() + apart_.size();
-    stop = Region(apart_.data(), end);
-  }
-  if (!stop) return SOAP_SYNTAX_ERROR;
-  heldSize_ = static_cast<size_t>(end - stop);
-  if (heldSize_ > kMaxHeld) {
-    Refuse(kMalformedTag);  // no construct held back is that long
-    return SOAP_SYNTAX_ERROR;
-  }
-  std::memcpy(held_, stop, heldSize_);
-  out_.Drop(end);
   *len = out_.Give(maxlen);
   return SOAP_OK;
+}
+
+bool ReplyTextFilter::ReadApart() {
+  heldSize_ = 0;
+  out_.Elsewhere(apart_.data());
+  const char *end = apart_.data() + apart_.size();
+  const char *stop = Region(apart_.data(), end);
+  return stop && Hold(stop, end);
+}
+
+bool ReplyTextFilter::Hold(const char *stop, const char *end) {
+  heldSize_ = static_cast<size_t>(end - stop);
+  if (heldSize_ > kMaxHeld) return Refuse(kMalformedTag);  // no construct held back is that long
+  std::memcpy(held_, stop, heldSize_);
+  out_.Drop(end);
+  return true;
 }
 
 const char *ReplyTextFilter::Region(const char *p, const char *end) {

@@ -129,6 +129,10 @@ class ReplyTextFilter {
   static constexpr size_t kMaxHeld = 16;
 
   int Run(char *buf, size_t *len, size_t maxlen);
+  // Reads apart_ as the region that follows the last one.
+  bool ReadApart();
+  // Holds back [stop, end) for the next call.
+  bool Hold(const char *stop, const char *end);
   // Reads [p, end) as the region of input that follows the last one;
   // returns where the bytes to hold back begin (end when none).
   const char *Region(const char *p, const char *end);
