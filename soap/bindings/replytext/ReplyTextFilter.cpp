@@ -233,6 +233,15 @@ inline const char *ReplyTextFilter::Ordinary(const char *p, const char *end, con
   return nullptr;
 }
 
+inline const char *ReplyTextFilter::Blanks(const char *p, const char *end) {
+  while (p < end && xml::IsBlankOrReturn(ClassAt(p))) {
+    const char *q = Ordinary(p, end, "\n");
+    if (q == p) break;
+    p = q;
+  }
+  return p;
+}
+
 // "\r\n" and a lone '\r' are one line end.
 inline const char *ReplyTextFilter::LineEnd(const char *p, const char *end, const char *as) {
   if (end - p < 2) return p;
@@ -419,7 +428,10 @@ tag_space:
   // After a start tag's name or a value: blanks, then its end or another
   // attribute.
   for (;;) {
-    if (p == end) return Wait(end, State::kTagSpace);
+    q = Blanks(p, end);
+    if (q != p) tagBlank_ = true;
+    p = q;
+    if (p == end || *p == '\r') return Wait(p, State::kTagSpace);
     switch (ClassAt(p)) {
       case ByteClass::kGt:
         Open(false);
@@ -431,13 +443,6 @@ tag_space:
         Open(true);
         p += 2;
         goto text;
-      case ByteClass::kBlank:
-      case ByteClass::kReturn:
-        q = Ordinary(p, end, "\n");
-        if (q == p) return Wait(p, State::kTagSpace);
-        tagBlank_ = true;
-        p = q;
-        continue;
       default:
         if (!tagBlank_) return (q = Unexpected(p, end, kMalformedTag)) ? Wait(q, State::kTagSpace) : nullptr;
         if (!attributed_) attributes_.StartElement();
@@ -465,32 +470,19 @@ attribute_name:
   goto before_equals;
 
 before_equals:
-  for (;;) {
-    if (p == end) return Wait(end, State::kBeforeEquals);
-    if (*p == '=') {
-      ++p;
-      goto before_value;
-    }
-    if (!xml::IsBlankOrReturn(ClassAt(p)))
-      return (q = Unexpected(p, end, kMalformedTag)) ? Wait(q, State::kBeforeEquals) : nullptr;
-    q = Ordinary(p, end, "\n");
-    if (q == p) return Wait(p, State::kBeforeEquals);
-    p = q;
-  }
+  p = Blanks(p, end);
+  if (p == end || *p == '\r') return Wait(p, State::kBeforeEquals);
+  if (*p != '=') return (q = Unexpected(p, end, kMalformedTag)) ? Wait(q, State::kBeforeEquals) : nullptr;
+  ++p;
+  goto before_value;
 
 before_value:
-  for (;;) {
-    if (p == end) return Wait(end, State::kBeforeValue);
-    if (ClassAt(p) == ByteClass::kQuote) {
-      quote_ = *p++;
-      goto value;
-    }
-    if (!xml::IsBlankOrReturn(ClassAt(p)))
-      return (q = Unexpected(p, end, kMalformedTag)) ? Wait(q, State::kBeforeValue) : nullptr;
-    q = Ordinary(p, end, "\n");
-    if (q == p) return Wait(p, State::kBeforeValue);
-    p = q;
-  }
+  p = Blanks(p, end);
+  if (p == end || *p == '\r') return Wait(p, State::kBeforeValue);
+  if (ClassAt(p) != ByteClass::kQuote)
+    return (q = Unexpected(p, end, kMalformedTag)) ? Wait(q, State::kBeforeValue) : nullptr;
+  quote_ = *p++;
+  goto value;
 
 value:
   for (;;) {
@@ -570,20 +562,13 @@ end_name:
   }
 
 end_space:
-  for (;;) {
-    if (p == end) return Wait(end, State::kEndSpace);
-    if (*p == '>') {
-      Close();
-      ++p;
-      if (rootEnded_) return end;
-      goto content;
-    }
-    if (!xml::IsBlankOrReturn(ClassAt(p)))
-      return (q = Unexpected(p, end, kMalformedTag)) ? Wait(q, State::kEndSpace) : nullptr;
-    q = Ordinary(p, end, "\n");
-    if (q == p) return Wait(p, State::kEndSpace);
-    p = q;
-  }
+  p = Blanks(p, end);
+  if (p == end || *p == '\r') return Wait(p, State::kEndSpace);
+  if (*p != '>') return (q = Unexpected(p, end, kMalformedTag)) ? Wait(q, State::kEndSpace) : nullptr;
+  Close();
+  ++p;
+  if (rootEnded_) return end;
+  goto content;
 
 comment:
   for (;;) {

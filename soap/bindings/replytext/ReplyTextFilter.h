@@ -149,6 +149,9 @@ class ReplyTextFilter {
   // character XML forbids when it is one, else for `why`. Returns `at` when
   // the region ends inside the character there, null once refused.
   const char *Unexpected(const char *at, const char *end, const char *why);
+  // Blanks from p on, a line end handed on as a line feed: where another
+  // byte stands, `end`, or a '\r' the region may end inside.
+  const char *Blanks(const char *p, const char *end);
   // A line end at p handed on as `as`; p when the region may end inside it.
   const char *LineEnd(const char *p, const char *end, const char *as);
   // Name characters from `at` on (a qualified name: NCName, or two joined
