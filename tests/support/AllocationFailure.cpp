@@ -1,12 +1,14 @@
 #include "AllocationFailure.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
 // Plain values: a thread's copies need no allocation of their own.
-thread_local std::size_t t_left = 0;
+thread_local std::size_t t_left = 0;     // operator new alone
+thread_local std::size_t t_anyLeft = 0;  // every allocation
 thread_local bool t_failed = false;
 
 void *Allocate(std::size_t size) {
@@ -22,14 +24,29 @@ void *Allocate(std::size_t size) {
   }
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+constexpr bool kFailingMemoryWorks = true;
+#else
+constexpr bool kFailingMemoryWorks = false;
+#endif
+
 }  // namespace
 
 namespace kv::test {
 
 void FailAllocation(std::size_t n) {
   t_left = n;
+  t_anyLeft = 0;
   t_failed = false;
 }
+
+void FailMemory(std::size_t n) {
+  t_left = 0;
+  t_anyLeft = n;
+  t_failed = false;
+}
+
+bool FailingMemoryWorks() { return kFailingMemoryWorks; }
 
 bool AllocationFailed() { return t_failed; }
 
@@ -41,3 +58,41 @@ void operator delete(void *p) noexcept { std::free(p); }
 void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+
+// A sanitizer brings its own allocator, which these would bypass.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+extern "C" {
+// glibc's own allocator, which the names below stand in front of.
+void *__libc_malloc(size_t size);
+void *__libc_calloc(size_t count, size_t size);
+void *__libc_realloc(void *block, size_t size);
+void *__libc_memalign(size_t alignment, size_t size);
+}
+
+namespace {
+
+// Whether this allocation of the thread is the one to fail.
+bool FailHere() {
+  if (!t_anyLeft || --t_anyLeft != 0) return false;
+  t_failed = true;
+  errno = ENOMEM;
+  return true;
+}
+
+}  // namespace
+
+extern "C" void *malloc(size_t size) { return FailHere() ? nullptr : __libc_malloc(size); }
+extern "C" void *calloc(size_t count, size_t size) { return FailHere() ? nullptr : __libc_calloc(count, size); }
+extern "C" void *realloc(void *block, size_t size) { return FailHere() ? nullptr : __libc_realloc(block, size); }
+extern "C" void *memalign(size_t alignment, size_t size) {
+  return FailHere() ? nullptr : __libc_memalign(alignment, size);
+}
+extern "C" void *aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
+extern "C" int posix_memalign(void **block, size_t alignment, size_t size) {
+  if (alignment % sizeof(void *) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
+  void *p = memalign(alignment, size);
+  if (!p) return ENOMEM;
+  *block = p;
+  return 0;
+}
+#endif

@@ -1,7 +1,8 @@
 // One allocation of the calling thread that finds no memory. Linked into a
 // test program, it replaces the global operator new and delete (on malloc
-// and free) for the whole program; only a thread that armed a failure sees
-// one, so a test can fail each allocation of a call in turn.
+// and free) and, outside the sanitizers, malloc, calloc, realloc and the
+// aligned allocations, for the whole program; only a thread that armed a
+// failure sees one, so a test can fail each allocation of a call in turn.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,14 @@ namespace kv::test {
 /// The `n`th operator new of this thread from now on throws std::bad_alloc;
 /// 0 disarms.
 void FailAllocation(std::size_t n);
+/// The `n`th allocation of this thread from now on, by operator new or by
+/// the C library's allocation functions (the C library's own, jsoncpp's
+/// and the runtime's among them), finds no memory: malloc returns null
+/// with ENOMEM; 0 disarms. Only where FailingMemoryWorks().
+void FailMemory(std::size_t n);
+/// Whether FailMemory reaches the C library's allocation functions (not
+/// under a sanitizer, which brings its own allocator).
+bool FailingMemoryWorks();
 /// Whether the failure armed last has happened.
 bool AllocationFailed();
 

@@ -1,9 +1,7 @@
 #include "keel/web/WebSession.h"
 
 #include <condition_variable>
-#include <iterator>
 #include <utility>
-#include <vector>
 
 namespace KEEL::WEB {
 
@@ -13,12 +11,13 @@ namespace {
 // session is made and taken over before other runs start; after it, runs
 // share the lock and go to the server side by side. A store marked not
 // valid (after a redirect) makes the next run hold it alone again.
+// Neither step allocates: while one run holds the lock alone no other
+// holds it, so the lock's own state says which hold an unlock ends.
 class CWebServLock : public IWebServLock {
  public:
   void Lock() override {
     std::unique_lock<std::mutex> lock(mutex_);
-    bool alone = !contacted_;
-    if (alone) {
+    if (!contacted_) {
       ++waitingAlone_;
       free_.wait(lock, [this] { return !heldAlone_ && sharers_ == 0; });
       --waitingAlone_;
@@ -27,17 +26,15 @@ class CWebServLock : public IWebServLock {
       free_.wait(lock, [this] { return !heldAlone_ && waitingAlone_ == 0; });
       ++sharers_;
     }
-    Holds().push_back({this, alone});
   }
 
   void Unlock() override {
-    bool alone = TakeHold();
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (alone) {
+      if (heldAlone_) {
         heldAlone_ = false;
         contacted_ = true;
-      } else {
+      } else if (sharers_ > 0) {
         --sharers_;
       }
     }
@@ -52,26 +49,6 @@ class CWebServLock : public IWebServLock {
   }
 
  private:
-  struct Hold {
-    const CWebServLock *lock;
-    bool alone;
-  };
-  // The holds of the calling thread; a run locks and unlocks on its thread.
-  static std::vector<Hold> &Holds() {
-    thread_local std::vector<Hold> holds;
-    return holds;
-  }
-  bool TakeHold() {
-    std::vector<Hold> &holds = Holds();
-    for (auto it = holds.rbegin(); it != holds.rend(); ++it)
-      if (it->lock == this) {
-        bool alone = it->alone;
-        holds.erase(std::next(it).base());
-        return alone;
-      }
-    return false;
-  }
-
   std::mutex mutex_;
   std::condition_variable free_;
   bool contacted_ = false;
