@@ -2,12 +2,15 @@
 
 #include <boost/locale/utf.hpp>
 #include <iconv.h>
+#include <pthread.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace WRENCH {
@@ -104,21 +107,41 @@ class Converter {
   std::string replacement_;
 };
 
-Converter &ConverterFor(const std::string &from, const std::string &to) {
-  // The UTF-8 directions are the common ones; keep them at hand.
-  if (from == kUtf8 && to == kWide) {
-    thread_local Converter utf8ToWide(kUtf8, kWide);
-    return utf8ToWide;
+// The converters a thread has opened, freed when the thread ends. Reached
+// through a key of the thread library, whose slot needs no allocation
+// that cannot report its failure (a thread_local with a destructor does).
+using ConverterCache = std::map<std::pair<std::string, std::string>, Converter>;
+
+void FreeConverters(void *cache) { delete static_cast<ConverterCache *>(cache); }
+
+struct ConverterKey {
+  pthread_key_t key;
+  bool made = pthread_key_create(&key, FreeConverters) == 0;
+};
+ConverterKey g_converters;
+
+// This thread's cache, made on first use; null when it cannot be had.
+ConverterCache *ThreadConverters() {
+  if (!g_converters.made) return nullptr;
+  if (void *cache = pthread_getspecific(g_converters.key)) return static_cast<ConverterCache *>(cache);
+  std::unique_ptr<ConverterCache> cache(new (std::nothrow) ConverterCache);
+  if (!cache || pthread_setspecific(g_converters.key, cache.get()) != 0) return nullptr;
+  return cache.release();
+}
+
+// A converter from `from` to `to`: the thread's own, kept for its next
+// call, or, when the thread's cache cannot be had, one in `once` for this
+// call alone.
+Converter &ConverterFor(const std::string &from, const std::string &to, std::unique_ptr<Converter> &once) {
+  ConverterCache *cache = ThreadConverters();
+  if (!cache) {
+    once.reset(new Converter(from, to));
+    return *once;
   }
-  if (from == kWide && to == kUtf8) {
-    thread_local Converter wideToUtf8(kWide, kUtf8);
-    return wideToUtf8;
-  }
-  thread_local std::map<std::pair<std::string, std::string>, Converter> cache;
-  auto it = cache.find({from, to});
-  if (it == cache.end())
-    it = cache.emplace(std::piecewise_construct, std::forward_as_tuple(from, to),
-                       std::forward_as_tuple(from, to)).first;
+  auto it = cache->find({from, to});
+  if (it == cache->end())
+    it = cache->emplace(std::piecewise_construct, std::forward_as_tuple(from, to),
+                        std::forward_as_tuple(from, to)).first;
   return it->second;
 }
 
@@ -211,7 +234,8 @@ std::wstring Utf8ToWide(const std::string &text) {
   wchar_t *w = &out[0];
   for (size_t i = 0; i < ascii; ++i) w[i] = static_cast<wchar_t>(p[i]);
   if (DecodeUtf8(p + ascii, p + n, w + ascii)) return out;
-  Converter &conv = ConverterFor(kUtf8, kWide);
+  std::unique_ptr<Converter> once;
+  Converter &conv = ConverterFor(kUtf8, kWide, once);
   if (!conv.Valid()) return std::wstring(n, L'\xFFFD');
   conv.Run(text.data(), n, 1, chars, out);
   return out;
@@ -223,7 +247,8 @@ std::wstring NarrowToWide(const std::string &text, const std::string &from) {
   if (from == kUtf8) return Utf8ToWide(text);
   if (IsAscii(text)) return std::wstring(text.begin(), text.end());
   std::wstring out;
-  Converter &conv = ConverterFor(from, kWide);
+  std::unique_ptr<Converter> once;
+  Converter &conv = ConverterFor(from, kWide, once);
   if (!conv.Valid()) return std::wstring(text.size(), L'\xFFFD');
   conv.Run(text.data(), text.size(), 1, text.size(), out);
   return out;
@@ -247,7 +272,8 @@ std::string EncodeUtf8(const std::wstring &text) {
 std::string WideToNarrow(const std::wstring &text, const std::string &to) {
   if (IsAscii(text)) return std::string(text.begin(), text.end());
   if (to == kUtf8) return EncodeUtf8(text);
-  Converter &conv = ConverterFor(kWide, to);
+  std::unique_ptr<Converter> once;
+  Converter &conv = ConverterFor(kWide, to, once);
   if (!conv.Valid()) return std::string(text.size(), '?');
   // iconv passes some values that are no characters (beyond U+10FFFF).
   const std::wstring *input = &text;
