@@ -189,38 +189,43 @@ boost::shared_ptr<IWebServ> CAppWebServiceMgr::GetWebServ(const std::wstring &se
   return boost::shared_ptr<IWebServ>(new CWebServ(std::move(clone), *this));
 }
 
+bool CAppWebServiceMgr::ErrorReport::OthersCalling(std::thread::id self) const {
+  for (const Call *call = calling_; call; call = call->next)
+    if (call->thread != self) return true;
+  return false;
+}
+
 void CAppWebServiceMgr::ErrorReport::Set(IWebErrorObserver *observer) {
   std::unique_lock<std::mutex> lock(mutex_);
   observer_ = observer;
   // A call on this thread (the observer replacing itself) is not waited for.
   const std::thread::id self = std::this_thread::get_id();
-  idle_.wait(lock, [&] { return calling_.size() == calling_.count(self); });
+  idle_.wait(lock, [&] { return !OthersCalling(self); });
 }
 
 void CAppWebServiceMgr::ErrorReport::Report(IWebServ *failed) {
+  Call call{std::this_thread::get_id(), nullptr};
   IWebErrorObserver *observer;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     observer = observer_;
     if (!observer) return;
-    try {
-      calling_.insert(std::this_thread::get_id());
-    } catch (const std::bad_alloc &) {
-      // Without memory to note the call it is not made: the failed
-      // request's own observer has been told.
-      return;
-    }
+    call.next = calling_;
+    calling_ = &call;
   }
   struct Done {
     ErrorReport &report;
+    Call &call;
     ~Done() {
       {
         std::lock_guard<std::mutex> lock(report.mutex_);
-        report.calling_.erase(report.calling_.find(std::this_thread::get_id()));
+        Call **at = &report.calling_;
+        while (*at != &call) at = &(*at)->next;
+        *at = call.next;
       }
       report.idle_.notify_all();
     }
-  } done{*this};
+  } done{*this, call};
   observer->OnWebError(failed);
 }
 

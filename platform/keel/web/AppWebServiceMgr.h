@@ -33,7 +33,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -118,10 +117,18 @@ class CAppWebServiceMgr : public KEEL::FRAME::CMgrObject, public IWebMgr, privat
     void Report(IWebServ *failed);
 
    private:
+    // A call in progress, on its caller's stack: noting it needs no memory.
+    struct Call {
+      std::thread::id thread;
+      Call *next;
+    };
+    // Whether a call is in progress on a thread other than `self`.
+    bool OthersCalling(std::thread::id self) const;
+
     std::mutex mutex_;
     std::condition_variable idle_;
     IWebErrorObserver *observer_ = nullptr;
-    std::multiset<std::thread::id> calling_;
+    Call *calling_ = nullptr;
   };
 
   // Load's work, with mutex_ held.
