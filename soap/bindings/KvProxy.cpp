@@ -622,7 +622,12 @@ bool KvProxyBase::OverLimit() {
 int KvProxyBase::EndReply() {
   if (error) {
     if (error != SOAP_TAG_MISMATCH || level != 2) return Abandon();
+    // Where memory runs out while the runtime reads a fault, it gives the
+    // HTTP status in place of its error; the allocation that failed left
+    // ENOMEM behind.
+    errno = 0;
     int result = ClassifyFault(soap_recv_fault(this, 0));
+    const bool noMemory = errno == ENOMEM;
     if (frame_.Short()) return frame_.ReportShort(this);
     if (frame_.DeadlineReached()) return frame_.ReportDeadline(this);
     if (frame_.InflateRefused()) return frame_.ReportInflate(this);
@@ -630,6 +635,11 @@ int KvProxyBase::EndReply() {
     if (result == SOAP_CLI_FAULT || result == SOAP_SVR_FAULT || result == SOAP_MUSTUNDERSTAND ||
         result == SOAP_VERSIONMISMATCH || result == SOAP_FAULT)
       return result;
+    if (noMemory) {
+      soap_set_receiver_error(this, "Out of memory", nullptr, SOAP_EOM);
+      soap_closesock(this);
+      return error = SOAP_EOM;
+    }
     soap_set_sender_error(this, "Unexpected element in the SOAP body", nullptr, SOAP_TAG_MISMATCH);
     soap_closesock(this);
     return error = SOAP_TAG_MISMATCH;
