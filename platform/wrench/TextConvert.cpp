@@ -25,9 +25,16 @@ std::string g_codePage = kUtf8;
 // One conversion direction, opened once per thread and reused.
 class Converter {
  public:
-  Converter(const std::string &from, const std::string &to)
-      : cd_(iconv_open(to.c_str(), from.c_str())) {
-    if (Valid()) replacement_ = MakeReplacement(to);
+  // Throws std::bad_alloc when iconv finds no memory for the conversion:
+  // that is no encoding it does not know.
+  Converter(const std::string &from, const std::string &to) : cd_(Open(to, from)) {
+    if (!Valid()) return;
+    try {
+      replacement_ = MakeReplacement(to);
+    } catch (...) {
+      iconv_close(cd_);
+      throw;
+    }
   }
   ~Converter() {
     if (Valid()) iconv_close(cd_);
@@ -89,7 +96,7 @@ class Converter {
       wchar_t rep = 0xFFFD;
       return std::string(reinterpret_cast<const char *>(&rep), sizeof rep);
     }
-    iconv_t cd = iconv_open(to.c_str(), kUtf8);
+    iconv_t cd = Open(to, kUtf8);
     if (cd == reinterpret_cast<iconv_t>(-1)) return "?";
     char rep[] = "\xEF\xBF\xBD";
     char *src = rep;
@@ -101,6 +108,13 @@ class Converter {
     iconv_close(cd);
     if (rc == static_cast<size_t>(-1)) return "?";
     return std::string(buf, sizeof buf - room);
+  }
+
+  static iconv_t Open(const std::string &to, const std::string &from) {
+    errno = 0;
+    iconv_t cd = iconv_open(to.c_str(), from.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1) && errno == ENOMEM) throw std::bad_alloc();
+    return cd;
   }
 
   iconv_t cd_;
