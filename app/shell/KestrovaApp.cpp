@@ -6,7 +6,9 @@
 #include <boost/shared_ptr.hpp>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
+#include <sstream>
 
 #include "KvCoreData.h"
 #include "MainFrame.h"
@@ -107,13 +109,26 @@ void CKestrovaApp::ParseShellArgs(CCommandLineInfo &info) {
 
 std::string CKestrovaApp::MakeLoginText() const {
   if (!m_bFromShell) return std::string();
-  Json::Value login(Json::objectValue);
-  login["UserName"] = m_strUserName;
-  login["Password"] = m_strPassword;
-  login["ServAddr"] = m_strServAddr;
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "";
-  return Json::writeString(writer, login) + "\n";
+  std::string text;
+  try {
+    Json::Value login(Json::objectValue);
+    login["UserName"] = m_strUserName;
+    login["Password"] = m_strPassword;
+    login["ServAddr"] = m_strServAddr;
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    const std::unique_ptr<Json::StreamWriter> writer(builder.newStreamWriter());
+    // The stream keeps a failed write to itself: its state says so.
+    std::ostringstream out;
+    writer->write(login, &out);
+    out << '\n';
+    if (!out) throw std::bad_alloc();
+    text = out.str();
+  } catch (const Json::Exception &) {
+    // jsoncpp's word for a string it found no memory for.
+    throw std::bad_alloc();
+  }
+  return text;
 }
 
 BOOL CKestrovaApp::InitInstance() {

@@ -44,7 +44,8 @@ class CKestrovaApp : public CBCGPWinApp {
   /// Appends the names of projects updated since the last start; false
   /// when there is no answer.
   bool GetUpdatedProjects(std::vector<std::wstring> &names, KEEL::FRAME::IKeelData *data);
-  /// The login text handed to the login command (empty without hand-over).
+  /// The login text handed to the login command (empty without hand-over);
+  /// throws std::bad_alloc, and nothing else, when memory for it runs out.
   std::string MakeLoginText() const;
   /// Why the start sequence failed ("" while it has not): every way in
   /// which InitInstance returns FALSE sets it (StartFailed).

@@ -3,7 +3,8 @@
 #include <json/json.h>
 
 #include <boost/any.hpp>
-#include <sstream>
+#include <memory>
+#include <new>
 
 #include "journal/Answers.h"
 #include "keel/web/AppWebServiceMgr.h"
@@ -18,6 +19,26 @@ const wchar_t kReStart[] = L"MOXCOMMANDS::LOGIN::CReStartUp";
 
 void Record(const wchar_t *cls, const std::wstring &op, std::vector<std::wstring> args = {}) {
   ::KVOUTSIDE::CJournal::Instance().Record(cls, L"", op, std::move(args));
+}
+
+// The user and server of a login text; both empty when the text is empty
+// or no JSON object. Memory that runs out while the text is read throws
+// std::bad_alloc: a text that was given is never taken for an empty one.
+void ReadLogin(const std::string &text, std::wstring &user, std::wstring &server) {
+  if (text.empty()) return;
+  try {
+    Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value login;
+    std::string errors;
+    // Read from the text itself: a stream would keep a failed read to itself.
+    if (!reader->parse(text.data(), text.data() + text.size(), &login, &errors) || !login.isObject()) return;
+    user = WRENCH::UTF8ToUnicode(login.get("UserName", "").asString());
+    server = WRENCH::UTF8ToUnicode(login.get("ServAddr", "").asString());
+  } catch (const Json::Exception &) {
+    // jsoncpp's word for a string it found no memory for.
+    throw std::bad_alloc();
+  }
 }
 
 }  // namespace
@@ -53,17 +74,8 @@ CLoginMoxCmd::CLoginMoxCmd() : CCmdObject(KEEL::CMD::CMD_GROUP_PUSH) {}
 std::wstring CLoginMoxCmd::GetName() { return L"APP_LOGINMOX_CMD"; }
 
 bool CLoginMoxCmd::Executing() {
-  std::string text;
-  if (const auto *given = boost::any_cast<std::string>(&GetParam())) text = *given;
-  Json::Value login;
-  if (!text.empty()) {
-    std::istringstream in(text);
-    Json::CharReaderBuilder reader;
-    std::string errors;
-    if (!Json::parseFromStream(reader, in, &login, &errors) || !login.isObject()) login = Json::Value();
-  }
-  const std::wstring user = WRENCH::UTF8ToUnicode(login.get("UserName", "").asString());
-  const std::wstring server = WRENCH::UTF8ToUnicode(login.get("ServAddr", "").asString());
+  std::wstring user, server;
+  if (const auto *given = boost::any_cast<std::string>(&GetParam())) ReadLogin(*given, user, server);
   ::KVOUTSIDE::CJournal::Instance().Record(L"MOXCOMMANDS::LOGIN::CLoginMoxCmd", GetName(), L"Execute",
                                            {user, server});
   if (!server.empty()) {

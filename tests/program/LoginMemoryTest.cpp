@@ -1,0 +1,90 @@
+// The login text when memory runs out while it is made or read: it is
+// handed over whole or the start fails for want of memory, never taken
+// for an empty or cut text.
+#include <boost/any.hpp>
+
+#include <new>
+#include <string>
+
+#include "AllocationFailure.h"
+#include "ShellTestSupport.h"
+#include "moxcommands/Login.h"
+
+namespace kv::test {
+namespace {
+
+// Each allocation of the login text's making fails in turn: the text is
+// the whole text, or std::bad_alloc is thrown (which the start takes as
+// its failure for want of memory), never jsoncpp's own exception or a
+// text cut short.
+TEST_F(ShellTest, ALoginTextMadeWithoutMemoryIsWholeOrOutOfMemory) {
+  if (!FailingMemoryWorks()) GTEST_SKIP() << "a sanitizer keeps the C library's allocation functions";
+  CKestrovaApp local;
+  local.m_bFromShell = true;
+  local.m_strUserName = "张三";
+  local.m_strPassword = "p\"w";
+  local.m_strServAddr = "host:8080";
+  const std::string whole = local.MakeLoginText();
+  bool failed = true, outOfMemoryMet = false;
+  for (std::size_t n = 1; failed; ++n) {
+    ASSERT_LT(n, 10000u) << "the text never passes its allocations";
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    std::string text;
+    bool outOfMemory = false, threwOther = false;
+    FailMemory(n);
+    try {
+      text = local.MakeLoginText();
+    } catch (const std::bad_alloc &) {
+      outOfMemory = true;
+    } catch (...) {
+      threwOther = true;
+    }
+    failed = AllocationFailed();
+    FailMemory(0);
+    EXPECT_FALSE(threwOther);
+    outOfMemoryMet |= outOfMemory;
+    if (!outOfMemory) EXPECT_EQ(text, whole);
+  }
+  EXPECT_TRUE(outOfMemoryMet);
+}
+
+// Each allocation of the login command's reading of the text fails in
+// turn: the command logs in with the user and server of the text, or
+// throws std::bad_alloc (the command manager's fault then says "out of
+// memory"), never logs in without them.
+TEST_F(ShellTest, ALoginTextReadWithoutMemoryIsTakenWholeOrOutOfMemory) {
+  if (!FailingMemoryWorks()) GTEST_SKIP() << "a sanitizer keeps the C library's allocation functions";
+  const std::string text = "{\"Password\":\"pw\",\"ServAddr\":\"host:8080\",\"UserName\":\"张三\"}\n";
+  MOXCOMMANDS::LOGIN::CLoginMoxCmd login;
+  bool failed = true, outOfMemoryMet = false;
+  for (std::size_t n = 1; failed; ++n) {
+    ASSERT_LT(n, 10000u) << "the reading never passes its allocations";
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    boost::any param = text;
+    login.SetParam(param);
+    const size_t before = Lines(L"|Execute|").size();
+    bool outOfMemory = false, threwOther = false;
+    FailMemory(n);
+    try {
+      login.Execute();
+    } catch (const std::bad_alloc &) {
+      outOfMemory = true;
+    } catch (...) {
+      threwOther = true;
+    }
+    failed = AllocationFailed();
+    FailMemory(0);
+    EXPECT_FALSE(threwOther);
+    outOfMemoryMet |= outOfMemory;
+    // Memory may also run out once the login was journaled.
+    const std::vector<std::wstring> executed = Lines(L"|Execute|");
+    ASSERT_LE(executed.size(), before + 1);
+    if (!outOfMemory) ASSERT_EQ(executed.size(), before + 1);
+    if (executed.size() > before)
+      EXPECT_NE(executed.back().find(L"|Execute|张三|host:8080"), std::wstring::npos) << KVUI::Utf8(executed.back());
+  }
+  EXPECT_TRUE(outOfMemoryMet);
+}
+
+}  // namespace
+}  // namespace kv::test
