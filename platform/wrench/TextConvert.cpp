@@ -131,6 +131,15 @@ void FreeConverters(void *cache) { delete static_cast<ConverterCache *>(cache); 
 struct ConverterKey {
   pthread_key_t key;
   bool made = pthread_key_create(&key, FreeConverters) == 0;
+  // At the process's exit: the exiting thread's converters (the main
+  // thread's, whose key destructors do not run then); later conversions
+  // open their own.
+  ~ConverterKey() {
+    if (!made) return;
+    made = false;
+    FreeConverters(pthread_getspecific(key));
+    pthread_setspecific(key, nullptr);
+  }
 };
 ConverterKey g_converters;
 
