@@ -12,7 +12,6 @@
 #include <deque>
 #include <functional>
 #include <future>
-#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -151,20 +150,14 @@ TEST_F(HostMemoryTest, AThreadsFirstCallWithoutMemoryFailsAsAnyCall) {
       SCOPED_TRACE("allocation " + std::to_string(n));
       Holder holder;
       std::wstring text;
-      bool threw = false;
+      FailedRun run;
       OnNewThread([&] {
-        FailMemory(n);
-        try {
-          rules.ServiceAddClashRule(rule, holder);
-        } catch (...) {
-          threw = true;
-        }
-        failed = AllocationFailed();
-        FailMemory(0);
+        run = RunWithMemoryFailing(n, [&] { rules.ServiceAddClashRule(rule, holder); });
         text = holder ? holder->GetText() : L"no holder";
       });
       RunCompletions();
-      EXPECT_FALSE(threw);
+      failed = run.failed;
+      EXPECT_FALSE(run.outOfMemory || run.threwOther);
       met.insert(text);
       if (text == t.answer) continue;
       EXPECT_TRUE(failed);
@@ -188,19 +181,13 @@ TEST_F(HostMemoryTest, TheSessionLockNeedsNoMemory) {
     bool failed = true;
     for (std::size_t n = 1; failed; ++n) {
       SCOPED_TRACE("allocation " + std::to_string(n));
-      bool threw = false;
+      FailedRun run;
       OnNewThread([&] {
-        FailMemory(n);
-        try {
-          lock->Lock();
-        } catch (...) {
-          threw = true;
-        }
-        failed = AllocationFailed();
-        FailMemory(0);
-        if (!threw) lock->Unlock();
+        run = RunWithMemoryFailing(n, [&] { lock->Lock(); });
+        if (!run.outOfMemory && !run.threwOther) lock->Unlock();
       });
-      EXPECT_FALSE(threw);
+      failed = run.failed;
+      EXPECT_FALSE(run.outOfMemory || run.threwOther);
       EXPECT_FALSE(failed) << "the lock allocated";
       // A hang guard, not a timing check: a free lock is granted at once.
       std::promise<void> granted;
@@ -235,20 +222,11 @@ TEST_F(HostMemoryTest, AReportWithoutMemoryIsMadeOrSaysSo) {
     ASSERT_EQ(AddRule(), L"[1000] 设备列表暂时无法读取");
     std::function<void()> completion = completions.Take();
     ASSERT_TRUE(completion);
-    bool outOfMemory = false, threwOther = false;
-    FailMemory(n);
-    try {
-      completion();
-    } catch (const std::bad_alloc &) {
-      outOfMemory = true;
-    } catch (...) {
-      threwOther = true;
-    }
-    failed = AllocationFailed();
-    FailMemory(0);
+    const FailedRun run = RunWithMemoryFailing(n, completion);
+    failed = run.failed;
     completion = nullptr;
-    EXPECT_FALSE(threwOther);
-    if (outOfMemory) {
+    EXPECT_FALSE(run.threwOther);
+    if (run.outOfMemory) {
       met.insert("out of memory");
       EXPECT_TRUE(observer.shown.empty());
       continue;

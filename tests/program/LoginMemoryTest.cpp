@@ -3,7 +3,6 @@
 // for an empty or cut text.
 #include <boost/any.hpp>
 
-#include <new>
 #include <string>
 
 #include "AllocationFailure.h"
@@ -30,20 +29,11 @@ TEST_F(ShellTest, ALoginTextMadeWithoutMemoryIsWholeOrOutOfMemory) {
     ASSERT_LT(n, 10000u) << "the text never passes its allocations";
     SCOPED_TRACE("allocation " + std::to_string(n));
     std::string text;
-    bool outOfMemory = false, threwOther = false;
-    FailMemory(n);
-    try {
-      text = local.MakeLoginText();
-    } catch (const std::bad_alloc &) {
-      outOfMemory = true;
-    } catch (...) {
-      threwOther = true;
-    }
-    failed = AllocationFailed();
-    FailMemory(0);
-    EXPECT_FALSE(threwOther);
-    outOfMemoryMet |= outOfMemory;
-    if (!outOfMemory) EXPECT_EQ(text, whole);
+    const FailedRun run = RunWithMemoryFailing(n, [&] { text = local.MakeLoginText(); });
+    failed = run.failed;
+    EXPECT_FALSE(run.threwOther);
+    outOfMemoryMet |= run.outOfMemory;
+    if (!run.outOfMemory) EXPECT_EQ(text, whole);
   }
   EXPECT_TRUE(outOfMemoryMet);
 }
@@ -63,23 +53,14 @@ TEST_F(ShellTest, ALoginTextReadWithoutMemoryIsTakenWholeOrOutOfMemory) {
     boost::any param = text;
     login.SetParam(param);
     const size_t before = Lines(L"|Execute|").size();
-    bool outOfMemory = false, threwOther = false;
-    FailMemory(n);
-    try {
-      login.Execute();
-    } catch (const std::bad_alloc &) {
-      outOfMemory = true;
-    } catch (...) {
-      threwOther = true;
-    }
-    failed = AllocationFailed();
-    FailMemory(0);
-    EXPECT_FALSE(threwOther);
-    outOfMemoryMet |= outOfMemory;
+    const FailedRun run = RunWithMemoryFailing(n, [&] { login.Execute(); });
+    failed = run.failed;
+    EXPECT_FALSE(run.threwOther);
+    outOfMemoryMet |= run.outOfMemory;
     // Memory may also run out once the login was journaled.
     const std::vector<std::wstring> executed = Lines(L"|Execute|");
     ASSERT_LE(executed.size(), before + 1);
-    if (!outOfMemory) ASSERT_EQ(executed.size(), before + 1);
+    if (!run.outOfMemory) ASSERT_EQ(executed.size(), before + 1);
     if (executed.size() > before)
       EXPECT_NE(executed.back().find(L"|Execute|张三|host:8080"), std::wstring::npos) << KVUI::Utf8(executed.back());
   }

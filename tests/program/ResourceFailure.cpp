@@ -23,13 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 
-extern "C" {
-// glibc's own allocator, which the names below stand in front of.
-void *__libc_malloc(size_t size);
-void *__libc_calloc(size_t count, size_t size);
-void *__libc_realloc(void *block, size_t size);
-void *__libc_memalign(size_t alignment, size_t size);
-}
+#include "AllocationFunctions.h"
 
 namespace {
 
@@ -109,23 +103,5 @@ extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attr, voi
 
 // A sanitizer brings its own allocator, which these would bypass.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-extern "C" void *malloc(size_t size) { return FailAllocation() ? nullptr : __libc_malloc(size); }
-
-extern "C" void *calloc(size_t count, size_t size) { return FailAllocation() ? nullptr : __libc_calloc(count, size); }
-
-extern "C" void *realloc(void *block, size_t size) { return FailAllocation() ? nullptr : __libc_realloc(block, size); }
-
-extern "C" void *memalign(size_t alignment, size_t size) {
-  return FailAllocation() ? nullptr : __libc_memalign(alignment, size);
-}
-
-extern "C" void *aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
-
-extern "C" int posix_memalign(void **block, size_t alignment, size_t size) {
-  if (alignment % sizeof(void *) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
-  void *p = memalign(alignment, size);
-  if (!p) return ENOMEM;
-  *block = p;
-  return 0;
-}
+KV_ALLOCATION_FUNCTIONS(FailAllocation)
 #endif

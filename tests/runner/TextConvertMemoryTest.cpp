@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <new>
 #include <string>
 #include <thread>
 
@@ -39,23 +38,13 @@ TEST(TextConvert, AThreadsFirstConversionWithoutMemoryFailsOrWorks) {
       ASSERT_LT(n, 10000u) << "the conversion never passes its allocations";
       SCOPED_TRACE("allocation " + std::to_string(n));
       std::string got;
-      bool outOfMemory = false, threwOther = false;
-      std::thread([&] {
-        kv::test::FailMemory(n);
-        try {
-          got = t.convert();
-        } catch (const std::bad_alloc &) {
-          outOfMemory = true;
-        } catch (...) {
-          threwOther = true;
-        }
-        failed = kv::test::AllocationFailed();
-        kv::test::FailMemory(0);
-      }).join();
+      kv::test::FailedRun run;
+      std::thread([&] { run = kv::test::RunWithMemoryFailing(n, [&] { got = t.convert(); }); }).join();
       WRENCH::SetAnsiCodePage("");
-      EXPECT_FALSE(threwOther);
-      threwOutOfMemory |= outOfMemory;
-      if (!outOfMemory) EXPECT_EQ(got, expected);
+      failed = run.failed;
+      EXPECT_FALSE(run.threwOther);
+      threwOutOfMemory |= run.outOfMemory;
+      if (!run.outOfMemory) EXPECT_EQ(got, expected);
     }
     EXPECT_TRUE(threwOutOfMemory);
   }

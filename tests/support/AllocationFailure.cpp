@@ -1,6 +1,7 @@
 #include "AllocationFailure.h"
 
-#include <cerrno>
+#include "AllocationFunctions.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -50,6 +51,21 @@ bool FailingMemoryWorks() { return kFailingMemoryWorks; }
 
 bool AllocationFailed() { return t_failed; }
 
+FailedRun RunWithMemoryFailing(std::size_t n, const std::function<void()> &call) {
+  FailedRun run;
+  FailMemory(n);
+  try {
+    call();
+  } catch (const std::bad_alloc &) {
+    run.outOfMemory = true;
+  } catch (...) {
+    run.threwOther = true;
+  }
+  run.failed = AllocationFailed();
+  FailMemory(0);
+  return run;
+}
+
 }  // namespace kv::test
 
 void *operator new(std::size_t size) { return Allocate(size); }
@@ -61,14 +77,6 @@ void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
 
 // A sanitizer brings its own allocator, which these would bypass.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-extern "C" {
-// glibc's own allocator, which the names below stand in front of.
-void *__libc_malloc(size_t size);
-void *__libc_calloc(size_t count, size_t size);
-void *__libc_realloc(void *block, size_t size);
-void *__libc_memalign(size_t alignment, size_t size);
-}
-
 namespace {
 
 // Whether this allocation of the thread is the one to fail.
@@ -81,18 +89,5 @@ bool FailHere() {
 
 }  // namespace
 
-extern "C" void *malloc(size_t size) { return FailHere() ? nullptr : __libc_malloc(size); }
-extern "C" void *calloc(size_t count, size_t size) { return FailHere() ? nullptr : __libc_calloc(count, size); }
-extern "C" void *realloc(void *block, size_t size) { return FailHere() ? nullptr : __libc_realloc(block, size); }
-extern "C" void *memalign(size_t alignment, size_t size) {
-  return FailHere() ? nullptr : __libc_memalign(alignment, size);
-}
-extern "C" void *aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
-extern "C" int posix_memalign(void **block, size_t alignment, size_t size) {
-  if (alignment % sizeof(void *) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
-  void *p = memalign(alignment, size);
-  if (!p) return ENOMEM;
-  *block = p;
-  return 0;
-}
+KV_ALLOCATION_FUNCTIONS(FailHere)
 #endif

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 namespace kv::test {
 
@@ -22,5 +23,15 @@ void FailMemory(std::size_t n);
 bool FailingMemoryWorks();
 /// Whether the failure armed last has happened.
 bool AllocationFailed();
+
+/// How a call ran with one allocation of its thread failing.
+struct FailedRun {
+  bool failed = false;       // the allocation was reached, and failed
+  bool outOfMemory = false;  // the call threw std::bad_alloc
+  bool threwOther = false;   // the call threw something else
+};
+/// Runs `call` on this thread with its `n`th allocation failing
+/// (FailMemory), then disarms.
+FailedRun RunWithMemoryFailing(std::size_t n, const std::function<void()> &call);
 
 }  // namespace kv::test
