@@ -1,6 +1,7 @@
 #include "LibxmlReading.h"
 
 #include <libxml/SAX2.h>
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <strings.h>
@@ -67,7 +68,8 @@ void Error(void *ctx, xmlErrorPtr error) {
 // libxml2 reports a failed encoding conversion on its generic channel too.
 void Quiet(void *, const char *, ...) {}
 
-XmlReading Parse(const std::string &text) {
+XmlReading Parse(const std::string &input) {
+  const std::string text = LineEndsRead(input);
   static std::once_flag once;
   std::call_once(once, [] {
     xmlInitParser();
@@ -132,6 +134,24 @@ std::string RepairedUtf8(const std::string &text) {
 }
 
 }  // namespace
+
+std::string LineEndsRead(const std::string &envelope) {
+  const xmlCharEncoding detected =
+      envelope.size() >= 4 ? xmlDetectCharEncoding(reinterpret_cast<const unsigned char *>(envelope.data()), 4)
+                           : XML_CHAR_ENCODING_NONE;
+  if (detected != XML_CHAR_ENCODING_NONE && detected != XML_CHAR_ENCODING_UTF8) return envelope;
+  std::string out;
+  out.reserve(envelope.size());
+  for (size_t i = 0; i < envelope.size(); ++i) {
+    if (envelope[i] != '\r') {
+      out += envelope[i];
+      continue;
+    }
+    out += '\n';
+    if (i + 1 < envelope.size() && envelope[i + 1] == '\n') ++i;
+  }
+  return out;
+}
 
 XmlReading ReadXml(const std::string &envelope) {
   XmlReading reading = Parse(envelope);

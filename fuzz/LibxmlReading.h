@@ -39,8 +39,13 @@ struct XmlReading {
   std::unique_ptr<xmlDoc, void (*)(xmlDoc *)> doc{nullptr, xmlFreeDoc};
 };
 
-/// Reads `envelope` with libxml2.
+/// Reads `envelope` with libxml2, after its line ends were made LF.
 XmlReading ReadXml(const std::string &envelope);
+/// `envelope` as XML reads its line ends, before any markup: "\r\n" and a
+/// lone '\r' become '\n' (a reference such as "&#13;" stays). libxml2 does
+/// so in text, but keeps a '\r' inside a CDATA section. Unchanged where a
+/// byte 0x0D need not be CR (UTF-16, UCS-4, EBCDIC).
+std::string LineEndsRead(const std::string &envelope);
 
 /// The element children of `parent` written `name` (prefix and all, as it
 /// stands in the text), in order.

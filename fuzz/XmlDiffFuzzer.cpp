@@ -19,13 +19,15 @@
 //    the fault's detail.
 // 3. A reply that libxml2 finds well-formed (its namespaces too, and no
 //    document type), whose body holds an element, with no mixed content
-//    inside the envelope and no pathdata that is no base64, and that the
-//    runtime alone (RuntimeAlone.h) reads as libxml2 does (the same texts,
-//    data, paths and attachments) the proxy reads too, unless a refusal
-//    named in the README refuses it (a bound, or an encoding the runtime
-//    does not read): a stricter check must not cost a good reply.
+//    inside the envelope, no pathdata that is no base64 and no processing
+//    instruction with '<' or '>' after a '?', and that the runtime alone
+//    (RuntimeAlone.h) reads as libxml2 does (the same texts, data, paths
+//    and attachments) the proxy reads too, unless a refusal named in the
+//    README refuses it (a bound, or an encoding the runtime does not read):
+//    a stricter check must not cost a good reply.
 // The proxy hands on invalid UTF-8 in a UTF-8 envelope as U+FFFD; libxml2
-// reads such an envelope as ICU repairs it (LibxmlReading.h).
+// reads such an envelope as ICU repairs it, with its line ends made LF
+// (LibxmlReading.h).
 // KV_XMLDIFF_IGNORE passes over the kinds of finding it names (a comma-
 // separated list of the kinds printed with each finding, or their
 // beginnings), for runs that look for further kinds; KV_XMLDIFF_SHOW=1
@@ -124,7 +126,8 @@ std::string Verdict(const XmlReading &xml) {
 
 // A finding's kind names libxml2's error: its code and message, or the
 // code alone for an error inside an XML declaration at the start.
-std::string ErrorKind(const std::string &envelope, const XmlReading &xml) {
+std::string ErrorKind(const std::string &input, const XmlReading &xml) {
+  const std::string envelope = kv::fuzz::LineEndsRead(input);  // as libxml2 counted its lines
   const size_t start = envelope.compare(0, 3, "\xEF\xBB\xBF") ? 0 : 3;
   size_t at = 0;  // where the error stands, by its line and column
   for (int line = 1; line < xml.line && at != std::string::npos; ++line) at = envelope.find('\n', at + (line > 1));
@@ -289,6 +292,22 @@ bool MixedInside(const XmlReading &xml) {
   const xmlNode *root = xmlDocGetRootElement(xml.doc.get());
   for (const xmlNode *n = root ? root->children : nullptr; n; n = n->next)
     if (n->type == XML_ELEMENT_NODE && MixedContent(n)) return true;
+  return false;
+}
+
+// Whether a processing instruction at or after `node` (in the document or
+// an element under it) holds '<' or '>' after a '?': the runtime ends one
+// at the first '>' after its first '?' and reads the rest as markup or
+// text, which the check refuses by name.
+bool InstructionReadOtherwise(const xmlNode *node) {
+  for (const xmlNode *n = node; n; n = n->next) {
+    if (n->type == XML_PI_NODE && n->content) {
+      const std::string content = reinterpret_cast<const char *>(n->content);
+      const size_t question = content.find('?');
+      if (question != std::string::npos && content.find_first_of("<>", question) != std::string::npos) return true;
+    }
+    if (n->type == XML_ELEMENT_NODE && InstructionReadOtherwise(n->children)) return true;
+  }
   return false;
 }
 
@@ -516,10 +535,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   // A good reply that the runtime alone reads as libxml2 does. A body
   // without an element is none: the proxy fails it (SOAP_NO_TAG). Nor is
-  // one with mixed content inside the envelope or with binary data that is
-  // no base64: the runtime alone may read them in part with success.
+  // one with mixed content inside the envelope, with binary data that is
+  // no base64, or with a processing instruction that the runtime ends
+  // early: the runtime alone may read them in part with success.
   if (xml.wellFormed && xml.namespacesWellFormed && !xml.typeDeclared && !RefusedByName(proxy) && BodyElement(xml) &&
-      !MixedInside(xml) && !DataNotBase64(xml)) {
+      !MixedInside(xml) && !DataNotBase64(xml) && !InstructionReadOtherwise(xml.doc->children)) {
     const Reading alone = ReadByRuntimeAlone(input.reply.bytes, input.readSize, input.reply.attachments);
     if (Read(alone.result) && !Differs(alone, xml))
       Finding("refused:" + (proxy.detail.empty() ? proxy.fault : proxy.detail), input,
