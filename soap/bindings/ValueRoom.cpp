@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +24,8 @@ int BitWidth(uint64_t v) {
 uint64_t Need(uint64_t bound) { return ValueRoom::Mark(bound) + ValueRoom::kMarkSize + ValueRoom::kAhead; }
 
 int Shift(uint64_t bound) { return std::max(0, BitWidth(Need(bound)) - kFirstBits); }
+
+std::atomic<ValueRoom::MarkSource> markSource{nullptr};
 
 }  // namespace
 
@@ -51,11 +54,19 @@ bool ValueRoom::Start(struct soap *engine, uint64_t bound) {
   engine->labidx = 0;
   mark_ = Mark(bound);
   cap_ = Cap(bound);
-  arc4random_buf(bytes_, sizeof bytes_);
+  if (const MarkSource source = markSource.load())
+    source(bytes_, sizeof bytes_);
+  else
+    arc4random_buf(bytes_, sizeof bytes_);
+  // A value that ends inside the mark writes its NUL there.
+  for (char &byte : bytes_)
+    if (byte == 0) byte = 1;
   lab_.buffer = buffer;
   lab_.size = first;
   return true;
 }
+
+ValueRoom::MarkSource ValueRoom::UseMarkSource(MarkSource source) { return markSource.exchange(source); }
 
 void ValueRoom::Stop() {
   mark_ = cap_ = 0;

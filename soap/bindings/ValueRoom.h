@@ -15,9 +15,10 @@
 // - A random mark stands at the byte just past the bound (Mark) in every
 //   such buffer that reaches past it, written once nothing the runtime
 //   keeps can stand there. A value that reaches the mark overwrites it (its
-//   text, or the NUL after it), which the next receive sees before the value
-//   can fill the buffer; so does a buffer that was marked and replaced (the
-//   runtime grows one only when it is full). The reply is then refused.
+//   text, or the NUL after it: no byte of the mark is 0x00), which the next
+//   receive sees before the value can fill the buffer; so does a buffer
+//   that was marked and replaced (the runtime grows one only when it is
+//   full). The reply is then refused.
 // The runtime's receive buffer is read SOAP_BUFLEN bytes at a time: for a
 // bound below a few of those the mark stands further out (the bound on the
 // memory holds, that on the value is the runtime's own).
@@ -49,6 +50,12 @@ class ValueRoom {
   bool TooLong() const { return tooLong_; }
   /// Forgets the reply (its buffers belong to the engine).
   void Stop();
+
+  /// Fills the bytes a mark is made of.
+  using MarkSource = void (*)(void *bytes, size_t size);
+  /// Makes later replies' marks from `source` (tests fix them); null: the
+  /// system's random bytes. Returns the source it replaces.
+  static MarkSource UseMarkSource(MarkSource source);
 
   /// Where the mark stands and the step the look-aside buffer grows to at
   /// most, for `bound`; testable without an engine.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -154,13 +155,26 @@ std::string PicturePackage(Packaging packaging, const std::string &bytes, size_t
                        {{"a", "first"}, {"p", bytes}, {"z", "last"}}, beforeRoot);
 }
 
+// A listDevice reply whose picture "ABC" bears an attribute of `length` bytes.
+std::string PictureAttribute(size_t length) {
+  std::string reply = Devices("QUJD");
+  reply.insert(reply.find("<picFile>") + 8, " z=\"" + std::string(length, 'v') + "\"");
+  return reply;
+}
+
 struct Case {
   const char *name;
   bool device;
   std::string reply;
   int expected;
   const char *why = "limit";  // in the fault of a refused reply
+  long maxValue = kMaxValue;
+  int markByte = -1;  // each byte of the marks' source (-1: random bytes)
 };
+
+// The marks' source of a row that fixes it.
+int markByte = 0;
+void FixedMark(void *bytes, size_t size) { std::memset(bytes, markByte, size); }
 
 // The fault's text and detail.
 std::string FaultText(kv::wire::KvProxyBase &proxy) {
@@ -174,7 +188,7 @@ int CallWithLimits(LoopbackServer &server, const Case &c, std::string &faultText
   server.Reply(c.reply);
   if (c.device) {
     VXBeingExtractedDeviceWebServiceSoapBindingProxy proxy(SOAP_ENC_MTOM);
-    proxy.SetReplyLimits(kMaxReply, kMaxValue);
+    proxy.SetReplyLimits(kMaxReply, c.maxValue);
     UseUtf8(proxy);
     proxy.soap_endpoint = url.c_str();
     DEVICE__listDevice request;
@@ -184,7 +198,7 @@ int CallWithLimits(LoopbackServer &server, const Case &c, std::string &faultText
     return rc;
   }
   VXClashRuleWebServiceSoapBindingProxy proxy(SOAP_ENC_MTOM);
-  proxy.SetReplyLimits(kMaxReply, kMaxValue);
+  proxy.SetReplyLimits(kMaxReply, c.maxValue);
   UseUtf8(proxy);
   proxy.soap_endpoint = url.c_str();
   CLASHRULE__listClashRules request;
@@ -313,13 +327,23 @@ TEST(ReplyLimits, RepliesOverALimitFailWithinIt) {
       {"gzip near the reply limit", false,
        LoopbackServer::Http(200, LoopbackServer::Gzip(Rules(std::string(1000, 'y'), 900)), "Content-Encoding: gzip\r\n"),
        SOAP_OK},
+      // A value one byte past the bound writes only its NUL where the mark
+      // stands: refused whatever the mark's source gives, 0x00 too.
+      {"an attribute at a bound of 300,000", true, LoopbackServer::Http(200, PictureAttribute(300000)), SOAP_OK, "",
+       300000, 0x00},
+      {"an attribute one byte past a bound of 300,000", true, LoopbackServer::Http(200, PictureAttribute(300001)),
+       SOAP_LENGTH, "A value of the reply exceeds the limit of 300000 bytes", 300000, 0x00},
   };
   LoopbackServer server;
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.name);
+    markByte = c.markByte;
+    const kv::wire::ValueRoom::MarkSource before =
+        kv::wire::ValueRoom::UseMarkSource(c.markByte < 0 ? nullptr : FixedMark);
     std::string text;
-    EXPECT_EQ(CallWithLimits(server, c, text), c.expected);
+    EXPECT_EQ(CallWithLimits(server, c, text), c.expected) << text;
     if (c.expected != SOAP_OK) EXPECT_NE(text.find(c.why), std::string::npos) << text;
+    kv::wire::ValueRoom::UseMarkSource(before);
   }
 }
 
