@@ -35,6 +35,19 @@ namespace {
 const char kReadInPart[] =
     "The reply holds a value that cannot be read whole, such as base64 data with a character that is no base64";
 
+// The runtime refuses base64 data longer than maxlength (SOAP_LENGTH) and
+// keeps the length it read; with MTOM on it then loses that error while it
+// looks for an XOP Include after the data, and reads on out of step.
+bool BinaryPastBound(const struct soap *engine) {
+  if (engine->maxlength <= 0) return false;
+  for (const struct soap_clist *cp = engine->clist; cp; cp = cp->next) {
+    if (cp->type != SOAP_TYPE_xsd__base64Binary || cp->size >= 0 || !cp->ptr) continue;
+    const auto *data = static_cast<const xsd__base64Binary *>(cp->ptr);
+    if (!data->__ptr && data->__size > engine->maxlength) return true;
+  }
+  return false;
+}
+
 // Engines given back are kept mapped, up to a bound, and handed out again:
 // a new engine then costs neither a mapping nor page faults, and munmap
 // (which interrupts every thread of the process) happens only beyond the
@@ -538,11 +551,14 @@ int KvProxyBase::EndTagRead(struct soap *engine, const char *name, const char *e
 // input that stopped there.
 int KvProxyBase::ReplyDone(int result) {
   ffilterrecv = nullptr;
-  // A value that passed the bound in the reply's last bytes.
-  if (result == SOAP_OK && !room_.Check(this)) {
-    error = SOAP_LENGTH;
-    OverLimit();
-    result = error;
+  // A value that passed the bound in the reply's last bytes, which no
+  // receive checked: the reply's error, and the cause of a reading out of
+  // step after it.
+  bool overLimit = false;
+  if (result == SOAP_OK || outOfStep_) {
+    room_.Check(this);
+    overLimit = OverLimit();
+    if (overLimit) result = error;
   }
   room_.Stop();
   references_.GiveBack(this);
@@ -561,7 +577,7 @@ int KvProxyBase::ReplyDone(int result) {
   if (!why && textFilter_.NotXml() && result == status && status >= 200 && status < 300) why = textFilter_.NotXml();
   if (!why) why = charset_.Refusal();
   if (!why) why = parts_.Refusal();
-  if (!why && outOfStep_) why = kReadInPart;
+  if (!why && outOfStep_ && !overLimit) why = kReadInPart;
   parts_.Stop();
   if (why) {
     soap_set_receiver_error(this, "Broken reply", why, SOAP_SYNTAX_ERROR);
@@ -603,7 +619,7 @@ int KvProxyBase::Abandon() {
 // The runtime ends a reply over recv_maxlength as if the input had ended,
 // and one over maxlength with SOAP_LENGTH; both say which limit it was.
 bool KvProxyBase::OverLimit() {
-  const bool valueTooLong = parts_.ValueTooLong() || room_.TooLong();
+  const bool valueTooLong = parts_.ValueTooLong() || room_.TooLong() || BinaryPastBound(this);
   if ((recv_maxlength && count > recv_maxlength) || (valueTooLong && maxlength <= 0)) {
     std::snprintf(limitText_, sizeof limitText_, "The reply exceeds the limit of %llu bytes",
                   static_cast<unsigned long long>(recv_maxlength));

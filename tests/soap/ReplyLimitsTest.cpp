@@ -162,6 +162,15 @@ std::string PictureAttribute(size_t length) {
   return reply;
 }
 
+// Base64 text of `bytes` bytes ("ABC" over and over).
+std::string Base64Of(size_t bytes) {
+  std::string text;
+  for (size_t i = 0; i < bytes / 3; ++i) text += "QUJD";
+  if (bytes % 3 == 1) text += "QQ==";
+  if (bytes % 3 == 2) text += "QUI=";
+  return text;
+}
+
 struct Case {
   const char *name;
   bool device;
@@ -333,6 +342,16 @@ TEST(ReplyLimits, RepliesOverALimitFailWithinIt) {
        300000, 0x00},
       {"an attribute one byte past a bound of 300,000", true, LoopbackServer::Http(200, PictureAttribute(300001)),
        SOAP_LENGTH, "A value of the reply exceeds the limit of 300000 bytes", 300000, 0x00},
+      // The runtime refuses base64 data past the bound but, with MTOM on,
+      // loses that error and reads on out of step: the limit is the cause.
+      {"inline base64 of 300,000 bytes at a bound of 300,000", true,
+       LoopbackServer::Http(200, Devices(Base64Of(300000))), SOAP_OK, "", 300000},
+      {"inline base64 of 300,001 bytes past a bound of 300,000", true,
+       LoopbackServer::Http(200, Devices(Base64Of(300001))), SOAP_LENGTH,
+       "A value of the reply exceeds the limit of 300000 bytes", 300000},
+      {"inline base64 of 300,020 bytes, over the mark in the reply's last bytes", true,
+       LoopbackServer::Http(200, Devices(Base64Of(300020))), SOAP_LENGTH,
+       "A value of the reply exceeds the limit of 300000 bytes", 300000},
   };
   LoopbackServer server;
   for (const Case &c : kCases) {
