@@ -140,15 +140,19 @@ std::string LineEndsRead(const std::string &envelope) {
       envelope.size() >= 4 ? xmlDetectCharEncoding(reinterpret_cast<const unsigned char *>(envelope.data()), 4)
                            : XML_CHAR_ENCODING_NONE;
   if (detected != XML_CHAR_ENCODING_NONE && detected != XML_CHAR_ENCODING_UTF8) return envelope;
+  return LfLineEnds(envelope);
+}
+
+std::string LfLineEnds(const std::string &text) {
   std::string out;
-  out.reserve(envelope.size());
-  for (size_t i = 0; i < envelope.size(); ++i) {
-    if (envelope[i] != '\r') {
-      out += envelope[i];
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
       continue;
     }
     out += '\n';
-    if (i + 1 < envelope.size() && envelope[i + 1] == '\n') ++i;
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
   }
   return out;
 }

@@ -46,6 +46,8 @@ XmlReading ReadXml(const std::string &envelope);
 /// so in text, but keeps a '\r' inside a CDATA section. Unchanged where a
 /// byte 0x0D need not be CR (UTF-16, UCS-4, EBCDIC).
 std::string LineEndsRead(const std::string &envelope);
+/// `text` with "\r\n" and a lone '\r' made '\n'.
+std::string LfLineEnds(const std::string &text);
 
 /// The element children of `parent` written `name` (prefix and all, as it
 /// stands in the text), in order.

@@ -254,14 +254,6 @@ const xmlNode *FaultStringElement(const xmlNode *envelope, const xmlNode *fault)
   return kv::fuzz::ChildInNamespace(kv::fuzz::ChildInNamespace(fault, "Reason", envelope), "Text", envelope);
 }
 
-// `text` with its line ends made LF, as XML reads them (to name a kind of
-// difference).
-std::string Unbroken(std::string text) {
-  for (size_t at = 0; (at = text.find('\r', at)) != std::string::npos;)
-    text.replace(at, text.compare(at, 2, "\r\n") ? 1 : 2, "\n");
-  return text;
-}
-
 // The first element in the envelope's body, as libxml2 reads it.
 const xmlNode *BodyElement(const XmlReading &xml) {
   const xmlNode *root = xmlDocGetRootElement(xml.doc.get());
@@ -438,7 +430,7 @@ std::optional<Difference> MessageDiffers(const Reading &reading, const XmlReadin
   std::string kind = "value:message";
   if (!reading.message)
     kind += ":lost" + LossCause(xml);
-  else if (Unbroken(*reading.message) == text)
+  else if (kv::fuzz::LfLineEnds(*reading.message) == text)
     kind += ":line ends";
   return Difference{kind, "detail message " + Shown(reading.message) + ", libxml2's " + Shown(text)};
 }
@@ -460,7 +452,7 @@ std::optional<Difference> Differs(const Reading &reading, const XmlReading &xml)
     std::string kind = "value:fault";
     if (!value)
       kind += ":lost" + LossCause(xml);
-    else if (text && Unbroken(*value) == *text)
+    else if (text && kv::fuzz::LfLineEnds(*value) == *text)
       kind += ":line ends";
     return Difference{kind, "fault string " + Shown(value) + ", libxml2's " + Shown(text)};
   }
@@ -481,7 +473,7 @@ std::optional<Difference> Differs(const Reading &reading, const XmlReading &xml)
                           "path " + std::to_string(i) + " no " + kFields[f] + ", libxml2's " + Shown(text)};
       if (value && value != text)
         return Difference{
-            std::string("value:") + kFields[f] + (text && Unbroken(*value) == *text ? ":line ends" : ""),
+            std::string("value:") + kFields[f] + (text && kv::fuzz::LfLineEnds(*value) == *text ? ":line ends" : ""),
             "path " + std::to_string(i) + " " + kFields[f] + " " + Shown(value) + ", libxml2's " + Shown(text)};
     }
     const xmlNode *data = InlineData(paths[i]);
