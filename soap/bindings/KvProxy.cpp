@@ -38,6 +38,7 @@ const char kReadInPart[] =
 // The runtime refuses base64 data longer than maxlength (SOAP_LENGTH) and
 // keeps the length it read; with MTOM on it then loses that error while it
 // looks for an XOP Include after the data, and reads on out of step.
+// Walks every object of the reply: for a failed one only.
 bool BinaryPastBound(const struct soap *engine) {
   if (engine->maxlength <= 0) return false;
   for (const struct soap_clist *cp = engine->clist; cp; cp = cp->next) {
@@ -556,8 +557,8 @@ int KvProxyBase::ReplyDone(int result) {
   // step after it.
   bool overLimit = false;
   if (result == SOAP_OK || outOfStep_) {
-    room_.Check(this);
-    overLimit = OverLimit();
+    const bool tooLong = !room_.Check(this);
+    overLimit = (tooLong || outOfStep_) && OverLimit();
     if (overLimit) result = error;
   }
   room_.Stop();
