@@ -68,6 +68,17 @@ void Error(void *ctx, xmlErrorPtr error) {
 // libxml2 reports a failed encoding conversion on its generic channel too.
 void Quiet(void *, const char *, ...) {}
 
+// Whether `version` is XML's VersionNum, "1." and digits (null: no
+// declaration). libxml2 takes "1." too, with a warning.
+bool VersionNum(const xmlChar *version) {
+  if (!version) return true;
+  const char *v = reinterpret_cast<const char *>(version);
+  if (std::strncmp(v, "1.", 2) != 0 || !v[2]) return false;
+  for (v += 2; *v; ++v)
+    if (*v < '0' || *v > '9') return false;
+  return true;
+}
+
 XmlReading Parse(const std::string &input) {
   const std::string text = LineEndsRead(input);
   static std::once_flag once;
@@ -94,9 +105,15 @@ XmlReading Parse(const std::string &input) {
   for (size_t at = 0; at < text.size() && !progress.rootEnded; at += kPiece)
     xmlParseChunk(ctxt, text.data() + at, static_cast<int>(std::min(kPiece, text.size() - at)), 0);
   if (!progress.rootEnded) xmlParseChunk(ctxt, nullptr, 0, 1);
-  reading.wellFormed = ctxt->wellFormed && progress.rootEnded;
+  const bool version = VersionNum(ctxt->version);
+  if (!version && !progress.error) {
+    progress.error = XML_ERR_VERSION_MISSING;
+    progress.line = progress.column = 1;
+    progress.message = "Malformed version number";
+  }
+  reading.wellFormed = ctxt->wellFormed && progress.rootEnded && version;
   reading.namespacesWellFormed = ctxt->nsWellFormed;
-  reading.wellFormedThroughFault = reading.wellFormed || progress.faultEnded;
+  reading.wellFormedThroughFault = reading.wellFormed || (progress.faultEnded && version);
   reading.typeDeclared = progress.typeDeclared;
   reading.error = progress.error;
   reading.line = progress.line;

@@ -13,7 +13,8 @@
 namespace kv::fuzz {
 
 struct XmlReading {
-  /// Well-formed XML 1.0 (libxml2's wellFormed). Namespace errors are kept
+  /// Well-formed XML 1.0 (libxml2's wellFormed, and a version number as
+  /// XML writes it, which libxml2 does not ask). Namespace errors are kept
   /// apart: XML 1.0 does not know prefixes, and a parser binds them only
   /// after it has read the markup, so they say nothing about how it was
   /// read.
