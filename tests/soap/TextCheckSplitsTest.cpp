@@ -236,6 +236,8 @@ TEST(TextCheckSplits, EachRefusalNamesItsCause) {
       {"a name ending in ':'", "<r a:='1'/>", "The reply holds a malformed tag"},
       {"two ':' in a name", "<a:b:c/>", "The reply holds a malformed tag"},
       {"a NUL after a name", std::string("<r\0/>", 5), "The reply holds a character that XML does not allow"},
+      {"a NUL before the root", std::string("\0\0<r/>", 6), "The reply holds a character that XML does not allow"},
+      {"U+FFFF at the start", "\xEF\xBF\xBF<r/>", "The reply holds a character that XML does not allow"},
       {"U+FFFF after a name", "<r\xEF\xBF\xBF/>", "The reply holds a character that XML does not allow"},
       {"\"--\" inside a comment", "<r><!-- a -- > <e> --></r>", "The reply holds a malformed comment"},
       {"a comment ending in '-'", "<r><!-- a ---></r>", "The reply holds a malformed comment"},

@@ -361,9 +361,12 @@ around:
       p += 3;
       continue;
     }
-    // Anything else before the root element is no XML; after an empty root
-    // it is text after it.
-    if (place_ == Place::kEpilog) return Unexpected(p, end, kTextOutside) ? Wait(p, State::kText) : nullptr;
+    // A character XML forbids is refused wherever it stands (the runtime
+    // skips a NUL before an envelope). Any other text before the root
+    // element is no XML; after an empty root it is text after it.
+    if (!mark && (q = Unexpected(p, end, nullptr)) != nullptr) return Wait(q, State::kText);
+    if (refusal_) return nullptr;
+    if (place_ == Place::kEpilog) return Refuse(kTextOutside);
     NoXml(mark);
     return end;
   }
@@ -748,7 +751,7 @@ const char *ReplyTextFilter::Unexpected(const char *at, const char *end, const c
     if (d.kind == Decoded::Kind::kForbidden) return Refuse(kForbiddenChar);
     if (d.kind == Decoded::Kind::kNotAscii) return Refuse(kNotAscii);
   }
-  return Refuse(why);
+  return why ? Refuse(why) : nullptr;
 }
 
 template <class Sink>

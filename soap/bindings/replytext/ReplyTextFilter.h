@@ -146,8 +146,9 @@ class ReplyTextFilter {
   // itself when the region ends inside it; null when it was refused.
   const char *Ordinary(const char *p, const char *end, const char *lineEnd);
   // A byte at `at` where the grammar takes none such: refused as a
-  // character XML forbids when it is one, else for `why`. Returns `at` when
-  // the region ends inside the character there, null once refused.
+  // character XML forbids when it is one, else for `why` (when given).
+  // Returns `at` when the region ends inside the character there, else
+  // null.
   const char *Unexpected(const char *at, const char *end, const char *why);
   // Blanks from p on, a line end handed on as a line feed: where another
   // byte stands, `end`, or a '\r' the region may end inside.
