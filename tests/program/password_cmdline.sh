@@ -12,6 +12,7 @@
 # Usage: password_cmdline.sh PROGRAM PROBE
 set -u
 program=$1 probe=$2
+exe=$(readlink -f "$program")
 log=$(dirname "$program")/log/log.log
 dir=$(mktemp -d)
 pid=
@@ -49,7 +50,11 @@ row() {
   exec 3<>"$fifo"
   "$program" --script "$fifo" "$@" >"$dir/out" 2>"$dir/err" 3>&- &
   pid=$!
-  while running "$pid" && ! has_open "$pid" "$fifo"; do sleep 0.01; done
+  # The forked shell holds the FIFO (its descriptor 3) until it has run the
+  # program: wait for the program itself to have it open.
+  while running "$pid" && ! { [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$exe" ] && has_open "$pid" "$fifo"; }; do
+    sleep 0.01
+  done
   local cmdline=
   [ -n "$shown" ] && cmdline=$({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null)
   printf 'close\n' >&3
