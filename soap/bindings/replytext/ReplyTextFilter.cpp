@@ -23,6 +23,10 @@ constexpr size_t kWholeReference = 6;
 // What switches the runtime back to UTF-8.
 constexpr char kUtf8Declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 constexpr char kMark[] = "\xEF\xBB\xBF";
+// '>' after '/' in text or a value, and in a CDATA section (a section of its
+// own).
+constexpr char kGtInText[] = "&gt;";
+constexpr char kGtInCdata[] = "]]><![CDATA[>";
 
 const char kForbiddenChar[] = "The reply holds a character that XML does not allow";
 const char kNotAscii[] = "The reply declares US-ASCII text but holds a byte from 0x80 on";
@@ -155,7 +159,7 @@ const char *ReplyTextFilter::Region(const char *p, const char *end) {
 }
 
 // Text other than blanks in the open element.
-inline bool ReplyTextFilter::Words() {
+__attribute__((always_inline)) inline bool ReplyTextFilter::Words() {
   if (text_) return true;
   if (child_ && !MayMix()) return Refuse(kMixed);
   text_ = true;
@@ -163,7 +167,7 @@ inline bool ReplyTextFilter::Words() {
 }
 
 // A start tag's '<' and the first byte of its name.
-inline bool ReplyTextFilter::BeginElement() {
+__attribute__((always_inline)) inline bool ReplyTextFilter::BeginElement() {
   if (place_ == Place::kEpilog) return Refuse(kSecondRoot);
   if (text_ && !MayMix()) return Refuse(kMixed);
   names_.Begin();
@@ -174,7 +178,7 @@ inline bool ReplyTextFilter::BeginElement() {
 }
 
 // The end of a start tag.
-inline void ReplyTextFilter::Open(bool empty) {
+__attribute__((always_inline)) inline void ReplyTextFilter::Open(bool empty) {
   if (empty) {
     child_ = names_.Depth() != 0;
     if (!names_.Depth()) place_ = Place::kEpilog;  // the runtime reads on after an empty root
@@ -188,7 +192,7 @@ inline void ReplyTextFilter::Open(bool empty) {
 
 // The end of an end tag. The root's ends the check: the bytes after it (a
 // DIME record's padding, MIME parts) are not text.
-inline void ReplyTextFilter::Close() {
+__attribute__((always_inline)) inline void ReplyTextFilter::Close() {
   const size_t depth = names_.Depth();
   if (depth == 2 && IsBody(names_.Top(), names_.TopSize())) bodyEnded_ = true;
   names_.Pop();
@@ -233,13 +237,22 @@ inline const char *ReplyTextFilter::Ordinary(const char *p, const char *end, con
   return nullptr;
 }
 
-inline const char *ReplyTextFilter::Blanks(const char *p, const char *end) {
+__attribute__((always_inline)) inline const char *ReplyTextFilter::Blanks(const char *p, const char *end) {
   while (p < end && xml::IsBlankOrReturn(ClassAt(p))) {
     const char *q = Ordinary(p, end, "\n");
     if (q == p) break;
     p = q;
   }
   return p;
+}
+
+// The runtime takes "/>" for the end of an element it skips, wherever it
+// stands: the '>' goes out as `as`.
+__attribute__((always_inline)) inline const char *ReplyTextFilter::Slash(const char *p, const char *end, const char *as) {
+  if (end - p < 2) return p;
+  if (p[1] != '>') return p + 1;
+  out_.Replace(p + 1, p + 2, as, std::strlen(as));
+  return p + 2;
 }
 
 // "\r\n" and a lone '\r' are one line end.
@@ -309,12 +322,8 @@ content:
         goto reference;
       case ByteClass::kSlash:
         if (!Words()) return nullptr;
-        if (end - p < 2) return Wait(p, State::kText);
-        if (p[1] == '>') {
-          out_.Replace(p + 1, p + 2, "&gt;", 4);
-          ++p;
-        }
-        ++p;
+        if ((q = Slash(p, end, kGtInText)) == p) return Wait(p, State::kText);
+        p = q;
         continue;
       case ByteClass::kBracket:
         if (!Words()) return nullptr;
@@ -431,10 +440,7 @@ tag_space:
   // After a start tag's name or a value: blanks, then its end or another
   // attribute.
   for (;;) {
-    q = Blanks(p, end);
-    if (q != p) tagBlank_ = true;
-    p = q;
-    if (p == end || *p == '\r') return Wait(p, State::kTagSpace);
+    if (p == end) return Wait(end, State::kTagSpace);
     switch (ClassAt(p)) {
       case ByteClass::kGt:
         Open(false);
@@ -446,6 +452,13 @@ tag_space:
         Open(true);
         p += 2;
         goto text;
+      case ByteClass::kBlank:
+      case ByteClass::kReturn:
+        q = Blanks(p, end);
+        if (q == p) return Wait(p, State::kTagSpace);
+        tagBlank_ = true;
+        p = q;
+        continue;
       default:
         if (!tagBlank_) return (q = Unexpected(p, end, kMalformedTag)) ? Wait(q, State::kTagSpace) : nullptr;
         if (!attributed_) attributes_.StartElement();
@@ -502,12 +515,8 @@ value:
         StartReference(p++, State::kValue);
         goto reference;
       case ByteClass::kSlash:
-        if (end - p < 2) return Wait(p, State::kValue);
-        if (p[1] == '>') {
-          out_.Replace(p + 1, p + 2, "&gt;", 4);
-          ++p;
-        }
-        ++p;
+        if ((q = Slash(p, end, kGtInText)) == p) return Wait(p, State::kValue);
+        p = q;
         continue;
       case ByteClass::kBlank:  // a tab or a line feed, read as a blank
         out_.Replace(p, p + 1, " ", 1);
@@ -565,9 +574,11 @@ end_name:
   }
 
 end_space:
-  p = Blanks(p, end);
-  if (p == end || *p == '\r') return Wait(p, State::kEndSpace);
-  if (*p != '>') return (q = Unexpected(p, end, kMalformedTag)) ? Wait(q, State::kEndSpace) : nullptr;
+  if (p == end || *p != '>') {
+    p = Blanks(p, end);
+    if (p == end || *p == '\r') return Wait(p, State::kEndSpace);
+    if (*p != '>') return (q = Unexpected(p, end, kMalformedTag)) ? Wait(q, State::kEndSpace) : nullptr;
+  }
   Close();
   ++p;
   if (rootEnded_) return end;
@@ -608,12 +619,8 @@ cdata:
       continue;
     }
     if (*p == '/') {
-      if (end - p < 2) return Wait(p, State::kCdata);
-      if (p[1] == '>') {
-        out_.Replace(p + 1, p + 2, "]]><![CDATA[>", 13);
-        ++p;
-      }
-      ++p;
+      if ((q = Slash(p, end, kGtInCdata)) == p) return Wait(p, State::kCdata);
+      p = q;
       continue;
     }
     q = Ordinary(p, end, "\n");

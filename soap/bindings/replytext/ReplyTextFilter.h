@@ -153,6 +153,9 @@ class ReplyTextFilter {
   // Blanks from p on, a line end handed on as a line feed: where another
   // byte stands, `end`, or a '\r' the region may end inside.
   const char *Blanks(const char *p, const char *end);
+  // A '/' at p: after it, `as` for a '>' that follows; p when the region
+  // ends after it.
+  const char *Slash(const char *p, const char *end, const char *as);
   // A line end at p handed on as `as`; p when the region may end inside it.
   const char *LineEnd(const char *p, const char *end, const char *as);
   // Name characters from `at` on (a qualified name: NCName, or two joined
