@@ -342,6 +342,9 @@ size_t HttpFrame::ReceiveHead(struct soap *engine, char *buf, size_t size) {
       case InterimResponses::Refusal::kLongLine:
         head_ = HeadFault::kLongLine;
         return 0;
+      case InterimResponses::Refusal::kNoStatusLine:
+        head_ = HeadFault::kAfterInterim;
+        return 0;
     }
     pending = interim_.Pending();
     if (pending == 0 && ready > 0) return ready;
@@ -516,6 +519,9 @@ int HttpFrame::ReportHead(struct soap *engine) {
                     static_cast<unsigned long long>(InterimResponses::kMaxCount),
                     static_cast<unsigned long long>(interim_.MaxBytes()));
       return ServerFault(engine, text_, SOAP_LENGTH);
+    case HeadFault::kAfterInterim:
+      return ServerFault(engine, "The reply's interim (1xx) response is followed by no HTTP status line",
+                         SOAP_HTTP_ERROR);
   }
   return engine->error;
 }

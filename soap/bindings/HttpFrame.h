@@ -95,7 +95,7 @@ class HttpFrame {
  private:
   enum class Kind { kHead, kUntilClose, kLength, kChunked };
   enum class Chunk { kSize, kSizeLine, kData, kLast };
-  enum class HeadFault { kNone, kStatusLine, kLongFirstLine, kLongLine, kInterim };
+  enum class HeadFault { kNone, kStatusLine, kLongFirstLine, kLongLine, kInterim, kAfterInterim };
   // Of a deflate body's first two bytes: none seen yet (kFirst), the
   // first seen and handed on (kSecond), or both (kSeen).
   enum class DeflateStart { kSeen, kFirst, kSecond };

@@ -39,7 +39,7 @@ InterimResponses::Line InterimResponses::Classify(const char *line, std::size_t 
     const bool fits = i == kStatusStart - 1 ? c == ' ' || c == '\r' || c == '\n'
                       : kPattern[i] == 'd'  ? IsDigit(c)
                                             : c == kPattern[i];
-    if (!fits) return Line::kFinal;
+    if (!fits) return i < 5 ? Line::kNoStatus : Line::kFinal;
   }
   if (have < kStatusStart) return Line::kUnknown;
   return std::memcmp(line + 9, "101", 3) == 0 ? Line::kFinal : Line::kInterim;
@@ -93,6 +93,10 @@ std::size_t InterimResponses::Scan(char *data, std::size_t size) {
         pending_ = size - at;
         if (out != at) std::memmove(data + out, data + at, pending_);
         return out;
+      }
+      if (line == Line::kNoStatus && count_ > 0) {
+        refused_ = Refusal::kNoStatusLine;
+        break;
       }
       if (line == Line::kInterim) {
         if (++count_ > kMaxCount) {

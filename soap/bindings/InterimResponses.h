@@ -4,7 +4,9 @@
 // 100 itself and takes any other 1xx for the reply's status). Blanks and
 // control characters before a status line are handed on: the runtime
 // skips them. A 101 is final, and fails the call as other unexpected
-// statuses do.
+// statuses do. What follows an interim response must begin as a status
+// line: the runtime would read a bare envelope or MIME package there as a
+// reply without a head, where it alone reads the bytes as a second head.
 //
 // The interim responses of one reply are bounded: at most kMaxCount of
 // them and kMaxBytes bytes (or the reply limit, when it is smaller), and
@@ -22,7 +24,7 @@ class InterimResponses {
   static constexpr std::uint64_t kMaxCount = 1000;
   static constexpr std::uint64_t kMaxBytes = 1u << 20;
 
-  enum class Refusal { kNone, kTooMany, kLongFirstLine, kLongLine };
+  enum class Refusal { kNone, kTooMany, kLongFirstLine, kLongLine, kNoStatusLine };
 
   /// Starts a reply whose bytes may not pass `maxReply` (0: no limit).
   void Start(std::uint64_t maxReply);
@@ -44,10 +46,10 @@ class InterimResponses {
 
  private:
   enum class State { kBetween, kInterim, kFinal };
-  enum class Line { kInterim, kFinal, kUnknown };
+  enum class Line { kInterim, kFinal, kNoStatus, kUnknown };
 
   // What the status line starting at `line` (of which `size` bytes are
-  // here) is.
+  // here) is; kNoStatus: it does not begin with "HTTP/".
   static Line Classify(const char *line, std::size_t size);
   // Takes the bytes of an interim head from data[at] on; returns where its
   // reading stopped.

@@ -126,6 +126,7 @@ TEST(HttpStatus, StatusLineIsReadByItsGrammar) {
       {"HTTP/1.1 200", true},
       {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK", true},
       {"HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 200 OK", true},
+      {"HTTP/1.1 102 Processing\r\n\r\n\r\n HTTP/1.1 200 OK", true},
       {"HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\nHTTP/1.1 100 Continue\r\n\r\n"
        "HTTP/1.1 199\nContent-Length: 3\nTransfer-Encoding: chunked\n\nHTTP/1.1 200 OK",
        true},
@@ -158,6 +159,23 @@ TEST(HttpStatus, StatusLineIsReadByItsGrammar) {
       EXPECT_EQ(r.code, c.code);
       EXPECT_EQ(r.faultCode, "SOAP-ENV:Server");
       EXPECT_EQ(r.faultText, c.text);
+    }
+  }
+}
+
+// After an interim response comes another response. Handed on alone, a
+// MIME package or an envelope there would be read as a reply without a
+// head, where the runtime reads the same bytes as a second head.
+TEST(HttpStatus, InterimResponseFollowedByNoStatusLineIsRefused) {
+  const std::string body = LoopbackServer::Envelope("<ns:listClashRulesResponse xmlns:ns=\"http://clash.ws.ruvu/\"/>");
+  const std::string package = "--B\r\nContent-Type: text/xml\r\n\r\n" + body + "\r\n--B--\r\n";
+  for (const std::string &rest : {package, body, "XTTP/1.1 200 OK\r\n\r\n" + body}) {
+    for (const char *interim : {"HTTP/1.1 100 Continue\r\n\r\n", "HTTP/1.1 102 Processing\r\n\r\n\r\n"}) {
+      SCOPED_TRACE(interim + rest.substr(0, 10));
+      Result r = Call(interim + rest);
+      EXPECT_EQ(r.code, SOAP_HTTP_ERROR);
+      EXPECT_EQ(r.faultCode, "SOAP-ENV:Server");
+      EXPECT_EQ(r.faultText, "The reply's interim (1xx) response is followed by no HTTP status line");
     }
   }
 }
