@@ -1,6 +1,8 @@
 #include "LogMsg.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,51 +174,84 @@ class LogFile {
   // Called with mutex_ held. Throws nothing: the flusher thread and the
   // destructor write through it. When the file cannot be opened for want
   // of memory, what was collected is dropped; a later entry tries again.
+  // The batch goes out in write calls that each end at a line end, so that
+  // other processes appending to the same file never split a line.
   void WritePending() {
     if (pending_.empty()) return;
-    bool open = file_ != nullptr;
+    bool open = file_ >= 0;
     if (!open) {
       try {
         open = Open();
       } catch (const std::bad_alloc &) {
       }
     }
-    if (open) {
-      std::fwrite(pending_.data(), 1, pending_.size(), file_);
-      std::fflush(file_);
+    const char *at = pending_.data();
+    const char *const end = at + pending_.size();
+    while (open && at < end) {
+      const ssize_t n = ::write(file_, at, static_cast<size_t>(end - at));
+      if (n > 0) {
+        at += n;
+      } else if (n == 0 || errno != EINTR) {
+        Report("cannot be written", n == 0 ? EIO : errno, "entries are lost");
+        break;
+      }
     }
     pending_.clear();
   }
 
+  // Opening never waits: a FIFO without a reader would hold every logging
+  // thread. Only a regular file or a device (such as /dev/null) is taken.
   bool Open() {
     std::string dir = root_ + "/log";
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
     const std::string path = dir + "/log.log";
-    file_ = std::fopen(path.c_str(), "a");
-    if (file_) return true;
-    // Said once for a root: every later entry fails the same way.
-    const std::string reason = std::error_code(errno, std::generic_category()).message();
-    if (!reported_)
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    struct stat st {};
+    if (fd < 0) {
+      // ENXIO: a FIFO with no reader.
+      const bool special = errno == ENXIO && ::stat(path.c_str(), &st) == 0;
+      Report("cannot be opened", special ? 0 : errno, "nothing is logged");
+      return false;
+    }
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+      ::close(fd);
+      Report("cannot be opened", 0, "nothing is logged");
+      return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_ = fd;
+    return true;
+  }
+
+  // Said once for a root: later entries mostly fail the same way. `error`
+  // 0: the log is no regular file.
+  void Report(const char *what, int error, const char *outcome) {
+    if (reported_) return;
+    try {
+      const std::string reason =
+          error ? std::error_code(error, std::generic_category()).message() : std::string("not a regular file");
+      const std::string path = root_ + "/log/log.log";
       std::cerr << program_invocation_short_name << ": the log "
-                << ConvertGBKToUtf8(CLogMsg::OneLine(UTF8ToUnicode(path))) << " cannot be opened: " << reason
-                << "; nothing is logged" << std::endl;
-    reported_ = true;
-    return false;
+                << ConvertGBKToUtf8(CLogMsg::OneLine(UTF8ToUnicode(path))) << " " << what << ": " << reason
+                << "; " << outcome << std::endl;
+      reported_ = true;
+    } catch (const std::bad_alloc &) {
+    }
   }
 
   // Called with mutex_ held; what is collected goes to the current file.
   void Close() {
     WritePending();
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    if (file_ >= 0) ::close(file_);
+    file_ = -1;
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::string root_;
   std::string pending_;
-  std::FILE *file_ = nullptr;
+  int file_ = -1;
   bool reported_ = false;
   std::thread *flusher_ = nullptr;
   bool stop_ = false;

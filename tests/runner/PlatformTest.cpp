@@ -1,6 +1,8 @@
 // The platform stand-ins the runner calls: text conversion, the log and
 // the session provider.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,7 +10,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <random>
 #include <regex>
 #include <string>
@@ -214,6 +220,106 @@ TEST(LogMsg, AnEntryIsOneLine) {
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(lines[0].substr(at + 5), c.written);
   }
+}
+
+std::string ReadText(const std::string &path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A log that cannot be used is named on standard error once and never
+// waited for: each case runs in a child process, which an alarm ends if
+// the log holds it.
+TEST(LogMsg, ALogThatCannotBeUsedIsSaidOnceAndNeverWaitedFor) {
+  const std::string root = ::testing::TempDir() + "kv_log_unusable_" + std::to_string(getpid());
+  const std::string path = root + "/log/log.log";
+  struct Case {
+    const char *name;
+    std::function<void()> make;  // puts something at `path`
+    bool reader;                 // a reader holds the FIFO open
+    const char *said;
+  } cases[] = {
+      {"FIFO without a reader", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false,
+       " cannot be opened: not a regular file; nothing is logged"},
+      {"FIFO with a reader", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, true,
+       " cannot be opened: not a regular file; nothing is logged"},
+      {"full disk", [&] { std::filesystem::create_symlink("/dev/full", path); }, false,
+       " cannot be written: No space left on device; entries are lost"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root + "/log");
+    c.make();
+    const int reader = c.reader ? open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    const std::string err = root + "/stderr";
+    pid_t child = fork();
+    if (child == 0) {
+      alarm(30);
+      const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(fd, 2);
+      WRENCH::CLogMsg::SetInstallRoot(root);
+      WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR, L"first");
+      WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR, L"second");
+      WRENCH::CLogMsg::LogMsg(WRENCH::LV_TRACE, L"third");
+      WRENCH::CLogMsg::Flush();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child was ended by signal " << WTERMSIG(status);
+    const std::string said = ReadText(err);
+    const std::string line = "the log " + path + c.said;
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << said;
+    if (reader >= 0) {
+      char buffer[64];
+      EXPECT_LE(read(reader, buffer, sizeof buffer), 0) << "an entry went into the FIFO";
+      close(reader);
+    }
+  }
+  std::filesystem::remove_all(root);
+}
+
+// Two processes appending to one log: each line arrives whole, whatever
+// size the batches of collected trace entries reach.
+TEST(LogMsg, ProcessesSharingTheLogNeverSplitALine) {
+  const std::string root = ::testing::TempDir() + "kv_log_shared_" + std::to_string(getpid());
+  std::filesystem::remove_all(root);
+  WRENCH::CLogMsg::SetInstallRoot(root);
+  const int kLines = 20000;
+  // Lines of many lengths, so that a batch seldom ends at a round size.
+  auto writeLines = [&](const wchar_t *who) {
+    for (int i = 0; i < kLines; ++i)
+      WRENCH::CLogMsg::LogMsg(WRENCH::LV_TRACE,
+                              (std::wstring(who) + L" " + std::to_wstring(i) + L" " + std::wstring(i % 97, L'x')).c_str());
+    WRENCH::CLogMsg::Flush();
+  };
+  pid_t child = fork();
+  if (child == 0) {
+    writeLines(L"child");
+    _exit(0);
+  }
+  writeLines(L"parent");
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  const std::regex shape(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[6\] (parent|child) (\d+) (x*)$)");
+  std::map<std::string, int> counts;
+  size_t broken = 0;
+  for (const std::string &line : ReadLines(root + "/log/log.log")) {
+    std::smatch m;
+    if (!std::regex_match(line, m, shape) || m[3].length() != std::stoi(m[2]) % 97) {
+      if (++broken <= 3) ADD_FAILURE() << "split line: " << line;
+      continue;
+    }
+    ++counts[m[1]];
+  }
+  EXPECT_EQ(broken, 0u);
+  EXPECT_EQ(counts["parent"], kLines);
+  EXPECT_EQ(counts["child"], kLines);
+  std::filesystem::remove_all(root);
 }
 
 TEST(WebSession, OneStorePerAddressWithItsOwnValuesAndLock) {
