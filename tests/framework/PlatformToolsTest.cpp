@@ -121,6 +121,95 @@ TEST_F(XmlConfigTest, AFailedWriteSaysSoAndLosesNothing) {
   EXPECT_EQ(WRENCH::CXMLConfig(empty).GetXmlInt(L"/KvConfig/OpenTip"), 4);
 }
 
+// A save changes the number alone: comments, processing instructions, the
+// declaration with its encoding, blanks, line ends and references stay as
+// the user wrote them.
+TEST_F(XmlConfigTest, ASaveKeepsWhatTheUserWrote) {
+  struct Case {
+    const char *name;
+    std::string before;
+    std::string after;  // with OpenTip set to 0
+  } cases[] = {
+      {"comments, PI, declaration, entity",
+       "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<!-- tip -->\n<?app mode?>\n<KvConfig>\n  <!-- shown -->\n"
+       "  <Who a=\"&who;\">&who; &amp; &#x41;</Who>\n  <OpenTip>1</OpenTip>\n</KvConfig>\n",
+       "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<!-- tip -->\n<?app mode?>\n<KvConfig>\n  <!-- shown -->\n"
+       "  <Who a=\"&who;\">&who; &amp; &#x41;</Who>\n  <OpenTip>0</OpenTip>\n</KvConfig>\n"},
+      {"line ends, CDATA", "<KvConfig>\r\n\t<OpenTip>\r\n1</OpenTip><![CDATA[<x>]]>\r\n</KvConfig>\r\n",
+       "<KvConfig>\r\n\t<OpenTip>0</OpenTip><![CDATA[<x>]]>\r\n</KvConfig>\r\n"},
+      {"byte order mark", "\xEF\xBB\xBF<KvConfig><OpenTip>1</OpenTip></KvConfig>",
+       "\xEF\xBB\xBF<KvConfig><OpenTip>0</OpenTip></KvConfig>"},
+      {"Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><KvConfig><N>caf\xE9</N></KvConfig>",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><KvConfig><N>caf\xE9</N><OpenTip>0</OpenTip></KvConfig>"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring path = Write("kept.xml", c.before);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(WRENCH::CXMLConfig(path).WriteXmlInt(0, L"/KvConfig/OpenTip"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Read("kept.xml"), c.after);
+  }
+}
+
+// A save that fails leaves the file as it was and is named with its reason
+// on standard error and in the log, each time.
+TEST_F(XmlConfigTest, AFailedSaveIsNamedWithItsReason) {
+  struct Case {
+    const char *name;
+    std::string file;
+    const char *reason;
+  } cases[] = {
+      {"DOCTYPE", "<!DOCTYPE KvConfig [<!ENTITY who \"me\">]><KvConfig><OpenTip>&who;</OpenTip></KvConfig>",
+       "it has a document type declaration"},
+      {"broken", "<KvConfig><OpenTip>1</Open", "it is not XML: Start-end tags mismatch"},
+      {"two roots", "<KvConfig/><KvConfig/>", "it is not XML: more than one root element"},
+      {"text outside", "<KvConfig/>text", "it is not XML: text outside the root element"},
+      {"quote in a value", "<KvConfig a='say \"hi\"'><OpenTip>1</OpenTip></KvConfig>", "an attribute value holds"},
+      {"other root", "<Settings><OpenTip>1</OpenTip></Settings>", "its root element is Settings, not KvConfig"},
+      {"nested", "<KvConfig><OpenTip><Old>1</Old></OpenTip></KvConfig>", "the element /KvConfig/OpenTip holds elements"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring path = Write("kept.xml", c.file);
+    for (int time = 0; time < 2; ++time) {
+      ::testing::internal::CaptureStderr();
+      EXPECT_FALSE(WRENCH::CXMLConfig(path).WriteXmlInt(0, L"/KvConfig/OpenTip"));
+      const std::string said = ::testing::internal::GetCapturedStderr();
+      const std::string line = WRENCH::ConvertGBKToUtf8(path) + " cannot be saved: " + c.reason;
+      EXPECT_NE(said.find(line), std::string::npos) << said;
+      EXPECT_NE(said.find("; it is left as it was"), std::string::npos) << said;
+      EXPECT_EQ(Read("kept.xml"), c.file);
+    }
+    WRENCH::CLogMsg::Flush();
+    std::ifstream log(WRENCH::CLogMsg::GetLogPath());
+    std::stringstream logged;
+    logged << log.rdbuf();
+    EXPECT_NE(logged.str().find(WRENCH::ConvertGBKToUtf8(path) + " cannot be saved: " + c.reason), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "kept.xml.tmp"));
+}
+
+// A file reached through a symbolic link is replaced at the link's target;
+// the link stays a link, and the file keeps its permission bits.
+TEST_F(XmlConfigTest, ASaveThroughALinkReplacesItsTarget) {
+  fs::create_directories(dir_ / "real");
+  Write("real/OpenTip.xml", "<KvConfig><OpenTip>1</OpenTip></KvConfig>");
+  fs::permissions(dir_ / "real/OpenTip.xml", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("real/OpenTip.xml", dir_ / "link.xml");
+  fs::create_symlink(dir_ / "link.xml", dir_ / "chain.xml");
+  ASSERT_TRUE(WRENCH::CXMLConfig(Path("chain.xml")).WriteXmlInt(0, L"/KvConfig/OpenTip"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "chain.xml"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.xml"));
+  EXPECT_EQ(Read("real/OpenTip.xml"), "<KvConfig><OpenTip>0</OpenTip></KvConfig>");
+  EXPECT_EQ(fs::status(dir_ / "real/OpenTip.xml").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  // A link to a file not there yet: the file is made at the target.
+  fs::create_symlink("real/new.xml", dir_ / "dangling.xml");
+  ASSERT_TRUE(WRENCH::CXMLConfig(Path("dangling.xml")).WriteXmlInt(3, L"/KvConfig/OpenTip"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.xml"));
+  EXPECT_EQ(WRENCH::CXMLConfig(Path("real/new.xml")).GetXmlInt(L"/KvConfig/OpenTip"), 3);
+}
+
 // A missing file is no error; one that exists but cannot be read or parsed
 // is named with its reason on standard error and in the log, once.
 TEST_F(XmlConfigTest, ABrokenFileIsReportedWithItsReasonAMissingOneIsNot) {
@@ -144,6 +233,19 @@ TEST_F(XmlConfigTest, ABrokenFileIsReportedWithItsReasonAMissingOneIsNot) {
        L"is not XML: Start-end tags mismatch at byte 22"},
       {"empty", [&] { return Write("empty.xml", ""); }, ConfigRead::kBroken, L"is not XML: No document element"},
       {"binary", [&] { return Write("binary.xml", std::string("<\0\x01\xff", 4)); }, ConfigRead::kBroken, L"is not XML: "},
+      {"at the size bound",
+       [&] {
+         const std::string ends = "<KvConfig></KvConfig>";
+         return Write("largest.xml", "<KvConfig>" + std::string(WRENCH::kMaxConfigBytes - ends.size(), ' ') + "</KvConfig>");
+       },
+       ConfigRead::kLoaded, L""},
+      {"past the size bound",
+       [&] {
+         const std::wstring path = Write("huge.xml", "<KvConfig>");
+         fs::resize_file(dir_ / "huge.xml", WRENCH::kMaxConfigBytes + 1);
+         return path;
+       },
+       ConfigRead::kBroken, L"cannot be read: larger than 16 MiB (16777216 bytes)"},
       {"unreadable",
        [&] {
          std::wstring path = Write("locked.xml", "<KvConfig/>");
