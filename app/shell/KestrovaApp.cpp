@@ -56,7 +56,7 @@ bool CheckInstallRoot(std::ostream &err) {
     if (error) return error.message();
     return std::filesystem::is_directory(status) ? std::string() : "not a directory";
   };
-  std::string root = WRENCH::ConvertGBKToUtf8(Root());
+  std::string root = WRENCH::WideToPath(Root());
   // Without its separator, so that a file is not taken for a missing directory.
   if (root.size() > 1) root.pop_back();
   const char *env = std::getenv("KV_INSTALL_ROOT");

@@ -69,7 +69,7 @@ void ReportConfigFile(const std::wstring &path, const std::wstring &problem, boo
 ConfigRead LoadConfigXml(const std::wstring &path, pugi::xml_document &doc, std::wstring *reason, unsigned options,
                          ConfigForm *form) {
   doc.reset();
-  const std::string file = ConvertGBKToUtf8(path);
+  const std::string file = WideToPath(path);
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(file, error);
   // Also a path through something that is no directory.

@@ -13,7 +13,7 @@ std::atomic<bool> g_crashReport{false};
 }  // namespace
 
 std::wstring GetSysRoot() {
-  std::wstring root = ConvertUtf8ToGBK(CLogMsg::GetInstallRoot());
+  std::wstring root = PathToWide(CLogMsg::GetInstallRoot());
   if (root.empty() || root.back() != L'/') root += L'/';
   return root;
 }

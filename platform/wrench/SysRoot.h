@@ -8,6 +8,7 @@ namespace WRENCH {
 /// The installation root with its trailing '/': $KV_INSTALL_ROOT, else the
 /// directory of the running program (the root the log uses; see
 /// CLogMsg::SetInstallRoot). Relative paths are appended to it directly.
+/// Its bytes are kept as they are (PathToWide): WideToPath gives the path.
 std::wstring GetSysRoot();
 
 /// Starts crash reporting. Here it only records that it was asked for

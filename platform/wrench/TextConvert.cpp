@@ -277,6 +277,10 @@ std::wstring NarrowToWide(const std::string &text, const std::string &from) {
   return out;
 }
 
+// A byte of a path that is no part of a UTF-8 character, as wide text: a
+// lone surrogate, which no text decodes to.
+constexpr wchar_t kByteEscape = 0xDC00;
+
 bool IsScalarValue(wchar_t c) {
   return c >= 0 && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
@@ -340,5 +344,37 @@ std::wstring ConvertUtf8ToGBK(const std::string &utf8) { return Utf8ToWide(utf8)
 std::string ConvertGBKToUtf8(const std::wstring &text) { return WideToNarrow(text, kUtf8); }
 
 std::wstring UTF8ToUnicode(const std::string &utf8) { return Utf8ToWide(utf8); }
+
+std::wstring PathToWide(const std::string &bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  const char *p = bytes.data();
+  const char *const end = p + bytes.size();
+  while (p < end) {
+    const char *at = p;
+    const boost::locale::utf::code_point c = Utf8::decode(p, end);
+    if (c == boost::locale::utf::illegal || c == boost::locale::utf::incomplete) {
+      p = at + 1;
+      out += static_cast<wchar_t>(kByteEscape + static_cast<unsigned char>(*at));
+    } else {
+      out += static_cast<wchar_t>(c);
+    }
+  }
+  return out;
+}
+
+std::string WideToPath(const std::wstring &text) {
+  std::string out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    if (c >= kByteEscape + 0x80 && c <= kByteEscape + 0xFF) {
+      out += static_cast<char>(c - kByteEscape);
+    } else {
+      char utf8[4];
+      out.append(utf8, Utf8::encode(IsScalarValue(c) ? c : 0xFFFD, utf8));
+    }
+  }
+  return out;
+}
 
 }  // namespace WRENCH

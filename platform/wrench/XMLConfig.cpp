@@ -191,7 +191,7 @@ bool Store(const std::wstring &path, int value, const std::wstring &key, std::ws
     doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
   else
     doc.save(text, "", kAsRead | (form.bom ? pugi::format_write_bom : 0u), form.encoding);
-  return Replace(Target(ConvertGBKToUtf8(path)), text.str(), why);
+  return Replace(Target(WideToPath(path)), text.str(), why);
 }
 
 }  // namespace

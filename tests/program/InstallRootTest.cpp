@@ -174,6 +174,19 @@ TEST_F(InstallRootTest, AnUnreadableConfigurationFileIsNamedWithItsReason) {
   }
 }
 
+// A root whose name is no UTF-8 is used by its bytes: the program starts
+// there and reads its configuration from there.
+TEST_F(InstallRootTest, ARootIsTakenByItsBytes) {
+  const fs::path root = dir / "r\xff\xc3(";
+  fs::rename(Installation(), root);
+  EXPECT_EQ(Run(KV_PROGRAM, root.string()), 0) << err;
+  EXPECT_NE(out.find("# start succeeded"), std::string::npos) << out;
+  EXPECT_TRUE(err.empty()) << err;
+  const std::string log = ReadFile(root / "log/log.log");
+  EXPECT_EQ(log.find("no program variables"), std::string::npos) << log;
+  EXPECT_EQ(log.find("\\ufffd"), std::string::npos) << log;
+}
+
 // A log that cannot be opened (its directory is a file) is named once on
 // standard error with its reason; the program goes on.
 TEST_F(InstallRootTest, ALogThatCannotBeOpenedIsNamedOnce) {

@@ -70,6 +70,26 @@ TEST(TextConvert, InvalidInputBecomesReplacementAndKeepsNeighbours) {
   EXPECT_EQ(WRENCH::ConvertGBKToUtf8(badWide), "a\xEF\xBF\xBD中\xEF\xBF\xBD");
 }
 
+// A path's bytes survive the trip through wide text, whatever they are.
+TEST(TextConvert, PathBytesSurviveWideText) {
+  struct Case {
+    const char *name;
+    std::string bytes;
+    std::wstring wide;
+  } cases[] = {
+      {"UTF-8", "/opt/网络/é", L"/opt/网络/é"},
+      {"Latin-1 byte", "/r\xff/x", L"/r\xDCFF/x"},
+      {"cut character", "a\xE4\xB8", L"a\xDCE4\xDCB8"},
+      {"encoded surrogate", "\xED\xA0\x80", L"\xDCED\xDCA0\xDC80"},
+      {"overlong", "\xC0\xAF", L"\xDCC0\xDCAF"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WRENCH::PathToWide(c.bytes), c.wide);
+    EXPECT_EQ(WRENCH::WideToPath(c.wide), c.bytes);
+  }
+}
+
 // The UTF-8 decoder against iconv's own (reached through the code page
 // alias "UTF8"): every sequence of up to four bytes drawn from the bytes at
 // the edges of each UTF-8 range, alone and after an ASCII run long enough

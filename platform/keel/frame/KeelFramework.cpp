@@ -23,7 +23,7 @@ void Log(WRENCH::loglv level, const std::wstring &text) { WRENCH::CLogMsg::LogMs
 std::string WebServiceLibrary() {
   const char *env = std::getenv("KV_WEBSERVICE_LIBRARY");
   if (env && *env) return env;
-  std::string inRoot = WRENCH::ConvertGBKToUtf8(WRENCH::GetSysRoot()) + "libKvWebService.so";
+  std::string inRoot = WRENCH::WideToPath(WRENCH::GetSysRoot()) + "libKvWebService.so";
   std::error_code error;
   if (std::filesystem::exists(inRoot, error)) return inRoot;
   return "libKvWebService.so";
