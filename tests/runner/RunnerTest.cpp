@@ -352,6 +352,7 @@ TEST_F(RunnerTest, FaultsFillTheErrorRecordAndTheLog) {
     std::wstring faultCode;
     std::wstring faultMessage;
     bool isClientFault;
+    const char *codePage = "";  // the ANSI code page during the run
   } cases[] = {
       {"1.1 server, Chinese text", Fault11("soap:Server", "规则不存在"), SOAP_SVR_FAULT, L"SOAP-ENV:Server",
        L"规则不存在", false},
@@ -367,12 +368,18 @@ TEST_F(RunnerTest, FaultsFillTheErrorRecordAndTheLog) {
        L"SOAP-ENV:MustUnderstand", L"header", false},
       {"after a text, a fault without one", Fault11("soap:Server", ""), SOAP_SVR_FAULT, L"SOAP-ENV:Server",
        L"", false},
+      {"1.1 client under GBK", Fault11("soap:Client", "错误 😀"), SOAP_CLI_FAULT, L"SOAP-ENV:Client", L"错误 😀", true,
+       "GBK"},
+      {"1.2 receiver under GBK", Fault12("env:Receiver", "错误 😀"), SOAP_SVR_FAULT, L"SOAP-ENV:Receiver",
+       L"错误 😀", false, "GBK"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     server.Reply(c.reply);
     LogCapture log;
+    WRENCH::SetAnsiCodePage(c.codePage);
     EXPECT_FALSE(runner.RunServ());
+    WRENCH::SetAnsiCodePage("");
     WebServError e = ErrorOf(runner);
     EXPECT_EQ(e.code, c.code);
     EXPECT_EQ(e.faultCode, c.faultCode);

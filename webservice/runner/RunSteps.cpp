@@ -144,17 +144,16 @@ void FillServError(const char *faultCode, const char *faultText, WebServError &e
   if (!faultCode) return;
   error.faultCode = WRENCH::ConvertUtf8ToGBK(faultCode);
   if (!faultText) return;
+  // The runtime holds the fault's text as UTF-8, whoever is at fault.
+  error.faultMessage = WRENCH::ConvertUtf8ToGBK(faultText);
   switch (Classify(error.faultCode)) {
     case FaultKind::kServer:
-      error.faultMessage = WRENCH::ConvertUtf8ToGBK(faultText);
       error.isClientFault = false;
       break;
     case FaultKind::kClient:
-      error.faultMessage = WRENCH::AnsiToUnicode(faultText);
       error.isClientFault = true;
       break;
     case FaultKind::kOther:
-      error.faultMessage = WRENCH::ConvertUtf8ToGBK(faultText);
       break;
   }
 }
