@@ -71,7 +71,8 @@ class KvProxyBase : public soap {
 
   const char *DefaultEndpoint() const { return defaultEndpoint_; }
   /// The largest reply, in bytes after decompression, and the longest one
-  /// value (text or binary data) in bytes; 0 means no limit. A reply over
+  /// value (text or binary data) in bytes; 0 means no limit, as does a
+  /// negative maxValueBytes. A reply over
   /// either fails with SOAP_LENGTH.
   void SetReplyLimits(ULONG64 maxReplyBytes, long maxValueBytes);
 

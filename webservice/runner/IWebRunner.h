@@ -73,7 +73,7 @@ class IWebRunnerSettings {
   /// The deadline of a whole call, in the units of the time-outs.
   virtual void SetTransferTimeout(int t) = 0;
   /// The largest reply (bytes after decompression) and the longest one
-  /// value; 0 means no limit.
+  /// value; 0 means no limit, as does a negative maxValueBytes.
   virtual void SetReplyLimits(unsigned long long maxReplyBytes, long maxValueBytes) = 0;
   /// When set, the output of a run that succeeded frees the reply's list
   /// entries as its GetResult converts them: the result is handed out once,

@@ -53,7 +53,9 @@ struct WebHostConfig {
   std::string library = "libKvWebService.so";
   /// The default server address, "host:port".
   std::wstring servAddr;
-  /// gSOAP time-outs of every request: > 0 seconds, < 0 microseconds.
+  /// gSOAP time-outs of every request: > 0 seconds, < 0 microseconds, 0
+  /// no bound (with recvTimeout and transferTimeout 0, a stalled server is
+  /// waited for without end).
   int connectTimeout = 10;
   int sendTimeout = 30;
   int recvTimeout = 60;
@@ -61,7 +63,8 @@ struct WebHostConfig {
   /// server paces its bytes: > 0 seconds, < 0 microseconds, 0 none.
   int transferTimeout = 600;
   /// The largest reply in bytes, after decompression, and the longest one
-  /// value (text or binary data); 0 means no limit. A reply over either
+  /// value (text or binary data); 0 means no limit, as does a negative
+  /// maxValueBytes. A reply over either
   /// fails with SOAP_LENGTH. Far above the largest real reply (~105 MB).
   unsigned long long maxReplyBytes = 512ull << 20;
   long maxValueBytes = 256L << 20;
