@@ -176,6 +176,48 @@ TEST_F(DimMarkColorTest, OnlyANewColourIsStoredAndTheMarksAreAlwaysRefreshed) {
   }
 }
 
+// The program's settings keep what the user wrote in their files; a setting
+// that cannot be saved is named on standard error, its file left as it was.
+TEST_F(DimMarkColorTest, SavedSettingsKeepTheFileOrAreNamed) {
+  auto *tip = Command<CKvOpenTipCmd>(L"APP_STARTUP_TIP_CMD");
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(KVSHELL::SetOpenTipFlag(tip, true));
+  struct Case {
+    const char *name;
+    const char *file;        // under config/system
+    const wchar_t *command;  // saves 0 in the file
+    const char *element;
+  } cases[] = {
+      {"start-up tip", "OpenTip.xml", L"APP_STARTUP_TIP_CMD", "OpenTip"},
+      {"colour", "DimMarkColor.xml", L"AppCmd_DimMarkColor", "DimClr"},
+  };
+  button->SetColor(0);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = root + "/config/system/" + c.file;
+    const std::string tag = std::string("<") + c.element + ">";
+    const std::string end = std::string("</") + c.element + ">";
+    WriteFile(std::string("config/system/") + c.file,
+              "<?xml version=\"1.0\"?>\n<!-- mine -->\n<KvConfig>\n  " + tag + "5" + end + " <!-- kept -->\n</KvConfig>\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(Run(c.command));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ReadFile(path),
+              "<?xml version=\"1.0\"?>\n<!-- mine -->\n<KvConfig>\n  " + tag + "0" + end + " <!-- kept -->\n</KvConfig>\n");
+
+    const std::string doctype = "<!DOCTYPE KvConfig>\n<KvConfig>" + tag + "5" + end + "</KvConfig>\n";
+    WriteFile(std::string("config/system/") + c.file, doctype);
+    ASSERT_TRUE(KVSHELL::SetOpenTipFlag(tip, true));
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(Run(c.command));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("configuration file " + path + " cannot be saved: it has a document type declaration"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ReadFile(path), doctype);
+  }
+}
+
 TEST_F(DimMarkColorTest, AnEmptyPathReadsNothingAndWritesNothing) {
   auto *vars = KEEL::FRAME::GetManagerAs<KEEL::CONFIG::CVarConfigMgr>(Data(), L"AppVarConfigMgr");
   ASSERT_NE(vars, nullptr);
