@@ -121,8 +121,8 @@ std::wstring ErrnoText(int error) { return UTF8ToUnicode(std::strerror(error)); 
 // Writes `text` to `file` whole through a temporary file beside it, which
 // then takes its place; the file's permission bits are kept.
 bool Replace(const std::filesystem::path &file, const std::string &text, std::wstring &why) {
-  std::error_code error;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
+  std::error_code ignored;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
   std::filesystem::path temp = file;
   temp += ".tmp";
   struct stat old {};
@@ -132,17 +132,19 @@ bool Replace(const std::filesystem::path &file, const std::string &text, std::ws
     why = L"cannot be written: " + ErrnoText(errno);
     return false;
   }
-  bool ok = !existed || ::fchmod(fd, old.st_mode & 07777) == 0;
-  for (size_t done = 0; ok && done < text.size();) {
+  int error = existed && ::fchmod(fd, old.st_mode & 07777) != 0 ? errno : 0;
+  for (size_t done = 0; !error && done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n > 0) done += static_cast<size_t>(n);
-    else ok = n < 0 && errno == EINTR;
+    if (n > 0)
+      done += static_cast<size_t>(n);
+    else if (n == 0 || errno != EINTR)
+      error = n == 0 ? EIO : errno;
   }
-  ok = ok && ::fsync(fd) == 0;
-  const int writeError = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), file.c_str()) == 0) return true;
-  why = L"cannot be written: " + ErrnoText(ok ? errno : writeError);
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
+  if (!error) return true;
+  why = L"cannot be written: " + ErrnoText(error);
   ::unlink(temp.c_str());
   return false;
 }
@@ -175,6 +177,10 @@ bool Store(const std::wstring &path, int value, const std::wstring &key, std::ws
   for (const std::string &part : parts) {
     pugi::xml_node child = node.child(part.c_str());
     if (!child) child = node.append_child(part.c_str());
+    if (!child) {
+      why = L"out of memory";
+      return false;
+    }
     node = child;
   }
   // The element holds the number alone; one that holds elements is left
@@ -184,7 +190,10 @@ bool Store(const std::wstring &path, int value, const std::wstring &key, std::ws
     return false;
   }
   while (node.first_child()) node.remove_child(node.first_child());
-  node.append_child(pugi::node_pcdata).set_value(std::to_string(value).c_str());
+  if (!node.append_child(pugi::node_pcdata).set_value(std::to_string(value).c_str())) {
+    why = L"out of memory";
+    return false;
+  }
 
   std::ostringstream text;
   if (fresh)
