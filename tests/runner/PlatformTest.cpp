@@ -305,6 +305,7 @@ TEST(LogMsg, ALogThatCannotBeUsedIsSaidOnceAndNeverWaitedFor) {
 // size the batches of collected trace entries reach.
 TEST(LogMsg, ProcessesSharingTheLogNeverSplitALine) {
   const std::string root = ::testing::TempDir() + "kv_log_shared_" + std::to_string(getpid());
+  const std::string before = WRENCH::CLogMsg::GetInstallRoot();
   std::filesystem::remove_all(root);
   WRENCH::CLogMsg::SetInstallRoot(root);
   const int kLines = 20000;
@@ -339,6 +340,7 @@ TEST(LogMsg, ProcessesSharingTheLogNeverSplitALine) {
   EXPECT_EQ(broken, 0u);
   EXPECT_EQ(counts["parent"], kLines);
   EXPECT_EQ(counts["child"], kLines);
+  WRENCH::CLogMsg::SetInstallRoot(before);
   std::filesystem::remove_all(root);
 }
 
