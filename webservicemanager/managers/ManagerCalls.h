@@ -11,9 +11,11 @@
 //       runs the request, waits, and always assigns `result` (empty when
 //       the request yielded no holder of the operation's class).
 // The input is handed to the request as given; the manager neither copies
-// nor changes it. A handle names one request; it is null when the host has
-// no such operation or memory ran out before the request started (then
-// nothing runs and no callback comes).
+// nor changes it. A record list with a null entry is refused before
+// anything is sent (code 1, "The request was not sent: entry 2 of a list
+// of 3 records is null"). A handle names one request; it is null when the
+// host has no such operation or memory ran out before the request started
+// (then nothing runs and no callback comes).
 //
 // Every holder carries the request's status (IsFinished, GetState: whether
 // the call succeeded, GetCode, GetText). A flag holder's value is whether
