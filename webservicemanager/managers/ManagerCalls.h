@@ -27,6 +27,12 @@
 // A null observer is allowed: the request runs and its completion is
 // dropped. ReSetObserver replaces the observer of a pending asynchronous
 // request; clear it before the observer goes away.
+//
+// A manager may be destroyed at any time, also with requests pending and
+// from its own callback, but not while one of its operations runs on
+// another thread: its pending requests are detached first, a callback in
+// progress elsewhere finishes first, and none comes afterwards
+// (keel/web/ServMgrBase.h).
 #pragma once
 
 #include "holders/MOXData.h"
