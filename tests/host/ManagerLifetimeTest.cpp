@@ -102,6 +102,10 @@ TEST(ManagerLifetime, AManagerGoesSafelyWhileItsDeliveriesRun) {
       std::string error;
       ASSERT_TRUE(host.Load(config, error)) << error;
       KEEL::FRAME::RegisterManager(&host);
+      struct Registered {
+        KEEL::WEB::CAppWebServiceMgr &host;
+        ~Registered() { KEEL::FRAME::UnregisterManager(&host); }
+      } registered{host};
       for (int round = 0; round < t.rounds; ++round) {
         SCOPED_TRACE(round);
         observers.emplace_back(new RoundObserver(t.fromCallback));
@@ -120,7 +124,6 @@ TEST(ManagerLifetime, AManagerGoesSafelyWhileItsDeliveriesRun) {
           observer.gone = true;
         }
       }
-      KEEL::FRAME::UnregisterManager(&host);
     }
     deliveries.Stop();
     for (size_t round = 0; round < observers.size(); ++round) {
