@@ -381,7 +381,7 @@ TEST_F(CataloguePeerTest, EveryOperationRoundTrips) {
          result->majorProject = 1;
          result->picFile = File(L"clash-pic");
          result->remarks = L"碰撞";
-         StSaveAllClashResult save{{result, nullptr}, Make<StClashResultUnique>(11, 12), Make<StBasicPage>(1, 10)};
+         StSaveAllClashResult save{{result}, Make<StClashResultUnique>(11, 12), Make<StBasicPage>(1, 10)};
          Typed<CLASHRESULTRELATED::IWSIn_saveAllClashResult>(in).SetInput(save);
        },
        None},

@@ -3,6 +3,7 @@
 // received byte blocks are copied whole.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,64 @@ TEST(RequestRules, SecondWriteAddsToTheRequestAndKeepsTheFirst) {
                                    "</CLASHRULE:renameClashRule>"));
   keeper.Clear();
   EXPECT_TRUE(keeper.empty());
+}
+
+// A null entry of a record list is no record to send: the request is
+// refused, for the first such entry, whatever its neighbours hold.
+TEST(RequestRules, ANullRecordInAListRefusesTheRequest) {
+  const auto hole = boost::make_shared<StHoleResult>();
+  const auto clash = boost::make_shared<StClashResult>();
+  const auto state = boost::make_shared<StHoleResultState>(StHoleResultState{0, 0, L"h1", 1});
+  const boost::shared_ptr<StHoleResult> noHole;
+  const boost::shared_ptr<StClashResult> noClash;
+  const boost::shared_ptr<StHoleResultState> noState;
+  const struct {
+    const char *name;
+    std::function<void(CValueKeeper &)> write;
+    const char *refusal;  // null: sent
+  } kTests[] = {
+      {"all null",
+       [&](CValueKeeper &k) {
+         HOLERESULT__saveAllHoleResults r;
+         WriteRequest(r, k, StSaveAllHoleResults{List({noHole, noHole}), nullptr, nullptr});
+       },
+       "entry 1 of a list of 2 records is null"},
+      {"one in the middle",
+       [&](CValueKeeper &k) {
+         CLASHRESULTRELATED__saveAllClashResult r;
+         WriteRequest(r, k, StSaveAllClashResult{List({clash, noClash, clash}), nullptr, nullptr});
+       },
+       "entry 2 of a list of 3 records is null"},
+      {"a list given whole",
+       [&](CValueKeeper &k) {
+         HOLERESULT__changeHoleResultStates r;
+         WriteRequest(r, k, List({state, noState}));
+       },
+       "entry 2 of a list of 2 records is null"},
+      {"none null",
+       [&](CValueKeeper &k) {
+         HOLERESULT__saveAllHoleResults r;
+         WriteRequest(r, k, StSaveAllHoleResults{List({hole}), nullptr, nullptr});
+       },
+       nullptr},
+      {"an empty list",
+       [&](CValueKeeper &k) {
+         HOLERESULT__changeHoleResultStates r;
+         WriteRequest(r, k, std::vector<boost::shared_ptr<StHoleResultState>>());
+       },
+       nullptr},
+  };
+  for (const auto &t : kTests) {
+    SCOPED_TRACE(t.name);
+    CValueKeeper keeper;
+    t.write(keeper);
+    if (!t.refusal) {
+      EXPECT_EQ(keeper.Refusal(), nullptr);
+      continue;
+    }
+    ASSERT_NE(keeper.Refusal(), nullptr);
+    EXPECT_EQ(keeper.Refusal(), std::string("The request was not sent: ") + t.refusal);
+  }
 }
 
 TEST(RequestRules, InvalidTextNeverThrowsNorLosesItsNeighbours) {

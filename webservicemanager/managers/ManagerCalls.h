@@ -11,9 +11,11 @@
 //       runs the request, waits, and always assigns `result` (empty when
 //       the request yielded no holder of the operation's class).
 // The input is handed to the request as given; the manager neither copies
-// nor changes it. A handle names one request; it is null when the host has
-// no such operation or memory ran out before the request started (then
-// nothing runs and no callback comes).
+// nor changes it. A record list with a null entry is refused before
+// anything is sent (code 1, "The request was not sent: entry 2 of a list
+// of 3 records is null"). A handle names one request; it is null when the
+// host has no such operation or memory ran out before the request started
+// (then nothing runs and no callback comes).
 //
 // Every holder carries the request's status (IsFinished, GetState: whether
 // the call succeeded, GetCode, GetText). A flag holder's value is whether
@@ -25,6 +27,12 @@
 // A null observer is allowed: the request runs and its completion is
 // dropped. ReSetObserver replaces the observer of a pending asynchronous
 // request; clear it before the observer goes away.
+//
+// A manager may be destroyed at any time, also with requests pending and
+// from its own callback, but not while one of its operations runs on
+// another thread: its pending requests are detached first, a callback in
+// progress elsewhere finishes first, and none comes afterwards
+// (keel/web/ServMgrBase.h).
 #pragma once
 
 #include "holders/MOXData.h"

@@ -3,7 +3,8 @@
 // (ManagerTable.h). For the .cpp of one manager, inside its namespace. Each
 // definition must match a declared member: a row that differs from the
 // header in a name, an input or a holder does not compile, and a declared
-// operation without a row does not link.
+// operation without a row does not link. The destructor detaches the
+// pending requests before any part of the manager goes.
 #pragma once
 
 #include <boost/pointer_cast.hpp>
@@ -46,7 +47,7 @@
     CServMgrBase::operator=(other); \
     return *this; \
   } \
-  CMgr::~CMgr() {} \
+  CMgr::~CMgr() { DetachRequests(); } \
 \
   void CMgr::ReSetObserver(void *handle, Query *observer) { ReSetObserverOf(handle, observer); } \
 \

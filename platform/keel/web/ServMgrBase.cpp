@@ -73,6 +73,9 @@ struct CServMgrBase::Pending : WebServData {
   bool ownResponse = false;  // the manager's ServResponse makes the holder
   HolderFn outOfMemory = nullptr;
   boost::any observer;  // the binding's, for ReSetHeld
+  // Set under the manager's lock when its requests are detached: the
+  // manager may be gone once the callback returns.
+  std::atomic<bool> detached{false};
 
   // The output gives its result once: the first take makes the holder,
   // every take gets that one.
@@ -111,15 +114,22 @@ CServMgrBase &CServMgrBase::operator=(const CServMgrBase &other) {
   return *this;
 }
 
-CServMgrBase::~CServMgrBase() {
+CServMgrBase::~CServMgrBase() { DetachRequests(); }
+
+void CServMgrBase::DetachRequests() {
   // Taken over whole, so that nothing needs memory here.
   std::map<IWebServ *, boost::shared_ptr<WebServData>> pending;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     pending.swap(requests_);
     handles_.clear();
+    // A delivery under way leaves the manager alone once its callback
+    // returns: that callback may have destroyed it.
+    for (auto &entry : pending) static_cast<Pending &>(*entry.second).detached = true;
   }
-  // Outside the lock: detaching waits for a delivery in progress.
+  // Outside the lock: detaching waits for a delivery in progress on another
+  // thread (the one on this thread, when a callback destroys its manager,
+  // goes on once that callback returns, without the manager).
   for (auto &entry : pending)
     if (entry.second->request) entry.second->request->SetObserver(nullptr, kObserverKey);
 }
@@ -277,12 +287,15 @@ void CServMgrBase::NotifyWSEvent(IWebServ *serv) {
     if (it == requests_.end() || !it->second->callback) return;
     data = boost::static_pointer_cast<Pending>(it->second);
   }
-  // The record goes once the callback has run, also when it throws.
+  // The record goes once the callback has run, also when it throws; not
+  // when the callback destroyed the manager (its requests were detached).
   struct Drop {
     CServMgrBase &manager;
     IWebServ *serv;
     const boost::shared_ptr<Pending> &data;
-    ~Drop() { manager.Delivered(serv, data); }
+    ~Drop() {
+      if (!data->detached) manager.Delivered(serv, data);
+    }
   } drop{*this, serv, data};
   boost::shared_ptr<IServiceObject> holder = data->Take(*serv, *this);
   // Only this request's lock: other requests deliver meanwhile.

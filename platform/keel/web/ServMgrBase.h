@@ -18,8 +18,15 @@
 // callback runs on another thread waits for that callback). A callback may
 // call its manager again on its own thread, but must not wait for another
 // thread that resets the same request. Records of asynchronous requests
-// are dropped after their callback. Destroy a manager only when none of its
-// asynchronous requests is pending.
+// are dropped after their callback.
+//
+// Lifetime: a manager may be destroyed at any time, with requests pending
+// and also from one of its own callbacks, but not while one of its
+// operations runs on another thread. Its pending requests are detached
+// before any part of it is destroyed (each manager's destructor calls
+// DetachRequests first): a delivery in progress on another thread finishes
+// first, no callback comes once the destructor has returned, and nothing
+// touches the manager after the callback that destroyed it has returned.
 //
 // Memory: but for the constructors and the assignment, no operation lets
 // std::bad_alloc out. A manager's call that runs out of memory fails as
@@ -141,6 +148,13 @@ class CServMgrBase : public KEEL::FRAME::CMgrObject, private IWSObserver {
     return Request(&place, TypedCall<IWSIn, Input...>(servName.c_str(), nullptr, input...), &response, nullptr,
                    nullptr, outOfMemory);
   }
+
+  /// Detaches every pending request; no callback reaches this manager once
+  /// it returns. Waits for the deliveries in progress on other threads (not
+  /// the one on this thread, whose callback may destroy the manager). The
+  /// first step of every manager's destructor, so that no delivery meets a
+  /// part already destroyed. Needs no memory.
+  void DetachRequests();
 
   /// Asynchronous request: starts it and returns its handle; `binding`
   /// (owned from here on) gets the result with that handle. Null, with

@@ -1,10 +1,12 @@
 // Writes record fields into request members; every value the request
 // points to is a copy kept by the input object's keeper. A text that XML
-// cannot carry is written as it is and makes the keeper refuse the request,
-// so that nothing is sent cut or replaced.
+// cannot carry is written as it is and a null entry of a record list is
+// left out; either makes the keeper refuse the request, so that nothing is
+// sent cut, replaced or short of a record.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,12 +45,16 @@ class WireWriter {
     if (part) member = Keep<Wire>(*part);
   }
 
-  /// Appends one wire record per present entry, in order; null entries are
-  /// skipped.
+  /// Appends one wire record per entry, in order; a null entry refuses the
+  /// request.
   template <class Wire, class St>
   void operator()(std::vector<Wire *> &list, const std::vector<boost::shared_ptr<St>> &records) {
-    for (const boost::shared_ptr<St> &record : records)
-      if (record) list.push_back(Keep<Wire>(*record));
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (records[i])
+        list.push_back(Keep<Wire>(*records[i]));
+      else
+        keeper_.Refuse(NullEntryReason(i, records.size()));
+    }
   }
 
   /// Texts of an identifier list live in the request's own list.
@@ -67,6 +73,13 @@ class WireWriter {
     const size_t at = FirstUncarried(text);
     if (at != std::wstring::npos) keeper_.Refuse(UncarriedReason(text, at));
     return ToUtf8(text);
+  }
+
+  static std::string NullEntryReason(size_t at, size_t count) {
+    char reason[96];
+    std::snprintf(reason, sizeof reason, "The request was not sent: entry %zu of a list of %zu records is null",
+                  at + 1, count);
+    return reason;
   }
 
   template <class Wire, class St>
