@@ -12,6 +12,7 @@
 #include "ContentCharset.h"
 #include "DimeChunks.h"
 #include "HttpFrame.h"
+#include "SetCookieLines.h"
 #include "ReplyTextFilter.h"
 #include "TextEncoding.h"
 #include "ValueRoom.h"
@@ -74,6 +75,9 @@ class KvProxyBase : public soap {
   /// value (text or binary data) in bytes; 0 means no limit. A reply over
   /// either fails with SOAP_LENGTH.
   void SetReplyLimits(ULONG64 maxReplyBytes, long maxValueBytes);
+  /// The reply's Set-Cookie lines of the watched names, as sent (the
+  /// runtime is not given them).
+  SetCookieLines &ReplySetCookies() { return setCookies_; }
 
  protected:
   KvProxyBase(soap_mode imode, soap_mode omode, const Namespace *table, const char *defaultEndpoint);
@@ -87,6 +91,7 @@ class KvProxyBase : public soap {
            Response *response, const char *responseTag) {
     if (!soap_endpoint) soap_endpoint = defaultEndpoint_;
     frame_.StartCall(this);
+    setCookies_.Clear();
     if (send(this, soap_endpoint, "", request)) return error;
     if (!response) return soap_closesock(this);
     response->soap_default(this);
@@ -196,6 +201,10 @@ class KvProxyBase : public soap {
   // The settings as made, restored by Renew.
   Settings settings_;
   HttpFrame frame_;
+  SetCookieLines setCookies_;
+  int (*parseHeader_)(struct soap *, const char *, const char *) = nullptr;
+  // Keeps Set-Cookie lines in setCookies_ and hands every other header on.
+  static int SetCookieHook(struct soap *engine, const char *key, const char *value);
   int (*send_)(struct soap *, const char *, size_t) = nullptr;
   SOAP_SOCKET (*open_)(struct soap *, const char *, const char *, int) = nullptr;
   size_t (*recv_)(struct soap *, char *, size_t) = nullptr;

@@ -8,6 +8,7 @@
 #include <cwchar>
 
 #include "KvProxy.h"
+#include "SetCookie.h"
 #include "keel/web/HttpUrl.h"
 #include "keel/web/IWebSession.h"
 #include "runner/ReplyRelease.h"
@@ -19,6 +20,9 @@ namespace {
 
 const char kSessionKey[] = "JSESSIONID";
 const char kRouteCookie[] = "route";
+// The cookies a reply may set for the session, in the order of their lines
+// in the proxy's SetCookieLines.
+const char *const kSessionCookies[] = {kSessionKey, kRouteCookie};
 constexpr int kRedirect = 302;
 
 // Holds the store's lock from construction to destruction, on every path.
@@ -41,36 +45,76 @@ struct SessionBefore {
   bool noRoute;
 };
 
-// Gives the engine only the session cookie and the route; an empty one is
-// not sent.
-void GiveCookies(struct soap *engine, const SessionBefore &before) {
-  soap_free_cookies(engine);
-  if (!before.name.empty() && !before.value.empty())
-    soap_set_cookie(engine, before.name.c_str(), before.value.c_str(), nullptr, nullptr);
-  if (!before.route.empty()) soap_set_cookie(engine, kRouteCookie, before.route.c_str(), nullptr, nullptr);
+void LogUnsendable(const char *cookie, const wchar_t *what) {
+  WRENCH::CLogMsg::LogMsg(WRENCH::LV_WARN, (std::wstring(L"The cookie ") + WRENCH::AnsiToUnicode(cookie) + what +
+                                             L" holds a control character or ';': it cannot go back whole")
+                                                .c_str());
 }
 
-void TakeOverCookies(struct soap *responseEngine, const SessionBefore &before, IWebServLock &lock,
+// Appends "name=value" to the Cookie header, as stored: the runtime's own
+// cookies would go out percent-encoded. An empty cookie is not sent, one
+// that cannot go back whole neither.
+void AddCookie(std::string &header, const std::string &name, const std::string &value) {
+  if (name.empty() || value.empty()) return;
+  if (!kv::wire::CookieValueSendable(name) || !kv::wire::CookieValueSendable(value)) {
+    LogUnsendable(name.c_str(), L" of the session");
+    return;
+  }
+  header += header.empty() ? "Cookie: " : "; ";
+  header += name;
+  header += '=';
+  header += value;
+}
+
+// Gives the engine only the session cookie and the route, in a header line
+// of ours; `header` must outlive the call.
+void GiveCookies(struct soap *engine, const SessionBefore &before, std::string &header) {
+  soap_free_cookies(engine);
+  AddCookie(header, before.name, before.value);
+  AddCookie(header, kRouteCookie, before.route);
+  engine->http_extra_header = header.empty() ? nullptr : header.c_str();
+}
+
+// The value the reply set for cookie `i` of kSessionCookies: false when it
+// set none, or one that cannot go back whole (logged). An ended cookie's
+// value is empty.
+bool ReplyCookie(kv::wire::KvProxyBase &proxy, std::size_t i, kv::wire::SetCookie &cookie, std::string &value) {
+  const std::string *line = proxy.ReplySetCookies().Line(i);
+  if (!line || !kv::wire::ParseSetCookie(*line, cookie)) return false;
+  if (cookie.ends) {
+    value.clear();
+    return true;
+  }
+  if (!kv::wire::CookieValueSendable(cookie.value)) {
+    LogUnsendable(kSessionCookies[i], L" set by the server");
+    return false;
+  }
+  value.assign(cookie.value);
+  return true;
+}
+
+// The session cookie and the route of one reply are written together, and
+// only by a run that CanUpdate lets write (no newer reply was taken over
+// since this run read them). A session cookie that ended leaves the store
+// empty and not valid, so that the next run makes a new session.
+void TakeOverCookies(kv::wire::KvProxyBase &proxy, bool replyRead, const SessionBefore &before, IWebServLock &lock,
                      IWebCookieStore &store, IWebSession &session) {
   if (!lock.CanUpdate()) {
     if (store.IsDirty()) store.Commit();
     return;
   }
-  if (!responseEngine) return;
-  for (struct soap_cookie *p = responseEngine->cookies; p; p = p->next) {
-    if (!p->name || !p->value) continue;
-    if (std::strcmp(p->name, kSessionKey) == 0) {
-      if (before.value == p->value) continue;
-      store.SetValue("JSESSIONID", p->name);
-      store.SetValue("VALUE", p->value);
-      store.SetValue("DOMAIN", p->domain ? p->domain : "");
-      store.SetValue("PATH", p->path ? p->path : "");
-      store.SetValid(true);
-      store.Commit();
-    } else if (std::strcmp(p->name, kRouteCookie) == 0 && !before.noRoute) {
-      if (before.route != p->value) session.SetRoute(p->value);
-    }
+  if (!replyRead) return;
+  kv::wire::SetCookie cookie;
+  std::string value;
+  if (ReplyCookie(proxy, 0, cookie, value) && value != before.value) {
+    store.SetValue("JSESSIONID", kSessionKey);
+    store.SetValue("VALUE", value);
+    store.SetValue("DOMAIN", std::string(cookie.domain));
+    store.SetValue("PATH", std::string(cookie.path));
+    store.SetValid(!value.empty());
+    store.Commit();
   }
+  if (!before.noRoute && ReplyCookie(proxy, 1, cookie, value) && value != before.route) session.SetRoute(value);
 }
 
 int RefuseEndpoint(struct soap *engine, const char *why) {
@@ -206,9 +250,11 @@ bool RunSteps(RunState state, RunCall &call) {
   ServLockGuard guard(lock);
 
   // The route belongs to the runner's server.
-  SessionBefore before{store->GetValue("JSESSIONID"), store->GetValue("VALUE"),
-                       elsewhere ? std::string() : state.session->GetRoute(), elsewhere};
-  GiveCookies(engine, before);
+  SessionBefore before{store->GetValue("JSESSIONID"), store->GetValue("VALUE"), state.session->GetRoute(), elsewhere};
+  if (elsewhere) before.route.clear();
+  std::string cookieHeader;
+  GiveCookies(engine, before, cookieHeader);
+  state.proxy.ReplySetCookies().Watch(kSessionCookies, sizeof kSessionCookies / sizeof kSessionCookies[0]);
 
   state.proxy.soap_endpoint = endpoint.c_str();
   state.proxy.ForgetConnection();
@@ -218,6 +264,7 @@ bool RunSteps(RunState state, RunCall &call) {
            : unsendable ? RefuseRequest(engine, unsendable)
                         : call.Call();
   state.proxy.soap_endpoint = nullptr;
+  engine->http_extra_header = nullptr;
   // Only a whole reply, read as it should be, goes as it is read.
   LetReplyGoAsRead(engine, set.readOnce && rc == 0);
 
@@ -253,7 +300,7 @@ bool RunSteps(RunState state, RunCall &call) {
     if (rc != kRedirect) LogNetworkError(endpoint, call.ServName(), rc, error);
   }
 
-  TakeOverCookies(call.ResponseEngine(), before, *lock, *store, *state.session);
+  TakeOverCookies(state.proxy, call.ResponseEngine() != nullptr, before, *lock, *store, *state.session);
   return rc == 0;
 }
 
