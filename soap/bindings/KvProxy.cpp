@@ -398,8 +398,9 @@ HttpFrame &FrameOf(struct soap *engine) { return static_cast<KvProxyBase *>(engi
 
 int KvProxyBase::SetCookieHook(struct soap *engine, const char *key, const char *value) {
   auto *proxy = static_cast<KvProxyBase *>(engine);
-  if (!key || !value || soap_tag_cmp(key, "Set-Cookie") != 0) return proxy->parseHeader_(engine, key, value);
-  return proxy->setCookies_.Take(value) ? SOAP_OK : (engine->error = SOAP_EOM);
+  if (key && value && soap_tag_cmp(key, "Set-Cookie") == 0 && !proxy->setCookies_.Take(value))
+    return engine->error = SOAP_EOM;
+  return proxy->parseHeader_(engine, key, value);
 }
 
 void KvProxyBase::soap_noheader() { header = nullptr; }

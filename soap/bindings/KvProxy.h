@@ -75,8 +75,8 @@ class KvProxyBase : public soap {
   /// value (text or binary data) in bytes; 0 means no limit. A reply over
   /// either fails with SOAP_LENGTH.
   void SetReplyLimits(ULONG64 maxReplyBytes, long maxValueBytes);
-  /// The reply's Set-Cookie lines of the watched names, as sent (the
-  /// runtime is not given them).
+  /// The reply's Set-Cookie lines of the watched names, as the server
+  /// wrote them (the runtime's own cookie list holds them decoded).
   SetCookieLines &ReplySetCookies() { return setCookies_; }
 
  protected:
@@ -203,7 +203,7 @@ class KvProxyBase : public soap {
   HttpFrame frame_;
   SetCookieLines setCookies_;
   int (*parseHeader_)(struct soap *, const char *, const char *) = nullptr;
-  // Keeps Set-Cookie lines in setCookies_ and hands every other header on.
+  // Keeps Set-Cookie lines in setCookies_, then hands the header on.
   static int SetCookieHook(struct soap *engine, const char *key, const char *value);
   int (*send_)(struct soap *, const char *, size_t) = nullptr;
   SOAP_SOCKET (*open_)(struct soap *, const char *, const char *, int) = nullptr;

@@ -1,9 +1,9 @@
 // SetCookieLines: the Set-Cookie header values of one reply for a few
 // cookie names, as the server wrote them. The runtime's own cookie list
 // percent-decodes values (and encodes them again when it sends them), so
-// the proxy takes these lines before the runtime sees them, and the
-// runtime keeps none. Only the last line of each watched name is kept: a
-// head with any number of lines holds little.
+// the proxy takes these lines before the runtime reads them. Only the last
+// line of each watched name is kept: a head with any number of lines
+// holds little.
 #pragma once
 
 #include <cstddef>
