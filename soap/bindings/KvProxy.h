@@ -78,6 +78,9 @@ class KvProxyBase : public soap {
   /// The reply's Set-Cookie lines of the watched names, as the server
   /// wrote them (the runtime's own cookie list holds them decoded).
   SetCookieLines &ReplySetCookies() { return setCookies_; }
+  /// The calls from now on count their deadline (transfer_timeout) from
+  /// `start`; an unset one counts from each call's own start.
+  void CountDeadlineFrom(std::chrono::steady_clock::time_point start) { callStart_ = start; }
 
  protected:
   KvProxyBase(soap_mode imode, soap_mode omode, const Namespace *table, const char *defaultEndpoint);
@@ -90,7 +93,7 @@ class KvProxyBase : public soap {
   int Call(int (*send)(struct soap *, const char *, const char *, Request *), Request *request,
            Response *response, const char *responseTag) {
     if (!soap_endpoint) soap_endpoint = defaultEndpoint_;
-    frame_.StartCall(this);
+    frame_.StartCall(this, callStart_);
     setCookies_.Clear();
     if (send(this, soap_endpoint, "", request)) return error;
     if (!response) return soap_closesock(this);
@@ -202,6 +205,7 @@ class KvProxyBase : public soap {
   Settings settings_;
   HttpFrame frame_;
   SetCookieLines setCookies_;
+  std::chrono::steady_clock::time_point callStart_{};
   int (*parseHeader_)(struct soap *, const char *, const char *) = nullptr;
   // Keeps Set-Cookie lines in setCookies_, then hands the header on.
   static int SetCookieHook(struct soap *engine, const char *key, const char *value);

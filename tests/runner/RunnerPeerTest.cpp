@@ -205,6 +205,23 @@ TEST_F(RunnerPeerTest, RotatingPairsAreNeverMixed) {
   EXPECT_EQ(store->GetValue("VALUE").substr(1), session.GetRoute().substr(1));
 }
 
+// A call waiting for the session's lock spends its own deadline: past it,
+// it fails as late and sends nothing.
+TEST_F(RunnerPeerTest, TheWaitForTheSessionLockCountsInTheDeadline) {
+  Canned("/RUVU/test/stall", 200, "", "stall");
+  std::unique_ptr<KEEL::WEB::IWebRunner> stalled(rules.Clone());
+  stalled->SetServPath(L"RUVU/test/stall");
+  stalled->SetRecvTimeout(3);
+  std::thread first([&stalled] { EXPECT_FALSE(stalled->RunServ()); });  // the first call holds the lock alone
+  while (peer.Get("/control/requests").size() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  rules.SetTransferTimeout(-1000000);
+  EXPECT_FALSE(rules.RunServ());
+  first.join();
+  EXPECT_EQ(ErrorOf(rules).code, SOAP_EOF);
+  EXPECT_EQ(ErrorOf(rules).faultMessage, L"The reply did not arrive within the call's deadline of 1 s");
+  EXPECT_EQ(peer.Get("/control/requests").size(), 1u);
+}
+
 TEST_F(RunnerPeerTest, RedirectIsReportedAndFollowedOnceByTheHost) {
   std::string location = peer.Url("/RUVU/webservice/clash/VXClashRuleWebService?moved=1");
   Json::Value redirect;

@@ -79,10 +79,14 @@ class RunnerTest : public ::testing::Test {
   void ExpectRefusedBeforeAnyCall() {
     const int resolutions = netcalls::AllResolutions();
     const int attempts = netcalls::AllAttempts();
+    session.Take();
     LogCapture log;
     EXPECT_FALSE(runner.RunServ());
     EXPECT_EQ(netcalls::AllResolutions(), resolutions);
     EXPECT_EQ(netcalls::AllAttempts(), attempts);
+    // Nothing was sent: the session's store and lock are not touched.
+    const std::vector<std::string> calls = session.Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Lock"), 0);
     WebServError e = ErrorOf(runner);
     EXPECT_EQ(e.code, SOAP_TCP_ERROR);
     EXPECT_TRUE(e.isClientFault);

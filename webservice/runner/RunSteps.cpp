@@ -3,12 +3,14 @@
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
 
 #include "KvProxy.h"
 #include "SetCookie.h"
+#include "Timeouts.h"
 #include "keel/web/HttpUrl.h"
 #include "keel/web/IWebSession.h"
 #include "runner/ReplyRelease.h"
@@ -17,6 +19,8 @@
 
 namespace KEEL::WEB {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 const char kSessionKey[] = "JSESSIONID";
 const char kRouteCookie[] = "route";
@@ -204,6 +208,46 @@ void FillServError(const char *faultCode, const char *faultText, WebServError &e
 }
 
 namespace detail {
+namespace {
+
+// Fills the error record from the call's result and logs a failure; a
+// redirect marks the store not valid.
+void RecordResult(RunState &state, RunCall &call, const std::string &endpoint, int rc, IWebCookieStore *store) {
+  struct soap *engine = &state.proxy;
+  WebServError &error = state.error;
+  error.code = rc;
+  if (rc != 0) {
+    if (rc == kRedirect) {
+      error.redirectUrl = engine->endpoint;
+      if (store) store->SetValid(false);
+    }
+    // A failed run reports only its own fault.
+    error.isClientFault = false;
+    error.faultCode.clear();
+    error.faultMessage.clear();
+    const char *code;
+    const char *text;
+    ReadFault(engine, code, text);
+    const kv::wire::KvProxyBase::Connection connection = state.proxy.LastConnection();
+    // The runtime (2.8) reports a connection that cannot be made as the
+    // server's fault; callers rely on the client's, which 2.7 gave.
+    if (connection == kv::wire::KvProxyBase::Connection::kFailed && code) code = "SOAP-ENV:Client";
+    FillServError(code, text, error);
+    // A connection closed or timed out before the reply leaves no fault
+    // text behind.
+    if (error.faultMessage.empty() && rc == SOAP_EOF && connection == kv::wire::KvProxyBase::Connection::kMade)
+      error.faultMessage = L"No reply: the connection was closed or timed out";
+    // Memory that could not be had is said in one way, whatever text the
+    // runtime left, with the code of a run that found no memory anywhere.
+    if (rc == SOAP_EOM) {
+      error.code = -1;
+      error.faultMessage = L"Web-service request failed: out of memory";
+    }
+    if (rc != kRedirect) LogNetworkError(endpoint, call.ServName(), rc, error);
+  }
+}
+
+}  // namespace
 
 bool RunSteps(RunState state, RunCall &call) {
   const EngineSettings &set = state.settings;
@@ -212,8 +256,11 @@ bool RunSteps(RunState state, RunCall &call) {
   state.proxy.recv_timeout = set.recvTimeout;
   state.proxy.transfer_timeout = set.transferTimeout;
   if (set.limitsSet) state.proxy.SetReplyLimits(set.maxReplyBytes, set.maxValueBytes);
+  // The deadline counts from the call's start, before the wait for the
+  // session's lock and across the redirects the host follows.
+  const Clock::time_point start = set.callStart == Clock::time_point() ? Clock::now() : set.callStart;
+  state.proxy.CountDeadlineFrom(start);
   if (!state.session) return FailWithoutSession(state.error, call.ServName());
-  struct soap *engine = &state.proxy;
   std::wstring addr = state.servAddr.empty() ? state.session->GetDefaultServAddr() : state.servAddr;
 
   // A handed-back URL is sent as the parser understood it, with the cookies
@@ -245,6 +292,17 @@ bool RunSteps(RunState state, RunCall &call) {
                              "port 1..65535";
   }
 
+  struct soap *engine = &state.proxy;
+  state.proxy.ForgetConnection();
+  LetReplyGoAsRead(engine, false);
+  // A request that cannot be sent touches no session: no store, no lock.
+  const char *unsendable = refused ? nullptr : call.RequestRefusal();
+  if (refused || unsendable) {
+    const int rc = refused ? RefuseEndpoint(engine, refused) : RefuseRequest(engine, unsendable);
+    RecordResult(state, call, endpoint, rc, nullptr);
+    return false;
+  }
+
   IWebCookieStore *store = state.session->GetCookieStore(addr);
   boost::shared_ptr<IWebServLock> lock = store->GetLock();
   ServLockGuard guard(lock);
@@ -257,49 +315,16 @@ bool RunSteps(RunState state, RunCall &call) {
   state.proxy.ReplySetCookies().Watch(kSessionCookies, sizeof kSessionCookies / sizeof kSessionCookies[0]);
 
   state.proxy.soap_endpoint = endpoint.c_str();
-  state.proxy.ForgetConnection();
-  LetReplyGoAsRead(engine, false);
-  const char *unsendable = call.RequestRefusal();
-  int rc = refused      ? RefuseEndpoint(engine, refused)
-           : unsendable ? RefuseRequest(engine, unsendable)
-                        : call.Call();
+  // A call whose deadline passed while it waited for the lock sends nothing.
+  const long long transferUs = kv::wire::TimeoutMicros(set.transferTimeout);
+  const bool late = transferUs != 0 && Clock::now() >= start + std::chrono::microseconds(transferUs);
+  const int rc = late ? kv::wire::FrameOf(engine).ReportDeadline(engine) : call.Call();
   state.proxy.soap_endpoint = nullptr;
   engine->http_extra_header = nullptr;
   // Only a whole reply, read as it should be, goes as it is read.
   LetReplyGoAsRead(engine, set.readOnce && rc == 0);
 
-  WebServError &error = state.error;
-  error.code = rc;
-  if (rc != 0) {
-    if (rc == kRedirect) {
-      error.redirectUrl = engine->endpoint;
-      store->SetValid(false);
-    }
-    // A failed run reports only its own fault.
-    error.isClientFault = false;
-    error.faultCode.clear();
-    error.faultMessage.clear();
-    const char *code;
-    const char *text;
-    ReadFault(engine, code, text);
-    const kv::wire::KvProxyBase::Connection connection = state.proxy.LastConnection();
-    // The runtime (2.8) reports a connection that cannot be made as the
-    // server's fault; callers rely on the client's, which 2.7 gave.
-    if (connection == kv::wire::KvProxyBase::Connection::kFailed && code) code = "SOAP-ENV:Client";
-    FillServError(code, text, error);
-    // A connection closed or timed out before the reply leaves no fault
-    // text behind.
-    if (error.faultMessage.empty() && rc == SOAP_EOF && connection == kv::wire::KvProxyBase::Connection::kMade)
-      error.faultMessage = L"No reply: the connection was closed or timed out";
-    // Memory that could not be had is said in one way, whatever text the
-    // runtime left, with the code of a run that found no memory anywhere.
-    if (rc == SOAP_EOM) {
-      error.code = -1;
-      error.faultMessage = L"Web-service request failed: out of memory";
-    }
-    if (rc != kRedirect) LogNetworkError(endpoint, call.ServName(), rc, error);
-  }
-
+  RecordResult(state, call, endpoint, rc, store);
   TakeOverCookies(state.proxy, call.ResponseEngine() != nullptr, before, *lock, *store, *state.session);
   return rc == 0;
 }
