@@ -443,14 +443,18 @@ TEST_F(RunnerTest, EmptyRedirectUrlClearsAPendingOne) {
 }
 
 TEST_F(RunnerTest, OtherRedirectStatusesAreOrdinaryFailures) {
-  server.Reply(LoopbackServer::Http(301, "", "Location: http://x/\r\n"));
-  LogCapture log;
-  EXPECT_FALSE(runner.RunServ());
-  EXPECT_EQ(ErrorOf(runner).code, 301);
-  EXPECT_EQ(ErrorOf(runner).redirectUrl, "");
-  EXPECT_EQ(log.Lines().size(), 7u);
-  std::vector<std::string> calls = session.Take();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetValid(0)"), 0);
+  for (int status : {301, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    server.Reply(LoopbackServer::Http(status, "", "Location: http://x/\r\n"));
+    LogCapture log;
+    EXPECT_FALSE(runner.RunServ());
+    EXPECT_EQ(ErrorOf(runner).code, status);
+    EXPECT_EQ(ErrorOf(runner).faultMessage, L"HTTP Error");
+    EXPECT_EQ(ErrorOf(runner).redirectUrl, "");
+    EXPECT_EQ(log.Lines().size(), 7u);
+    std::vector<std::string> calls = session.Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetValid(0)"), 0);
+  }
 }
 
 // A server address is sent to only whole and valid: anything else is
