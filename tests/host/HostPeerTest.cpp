@@ -124,14 +124,14 @@ TEST_F(HostPeerTest, RedirectHopsShareTheCallsDeadline) {
   config.library = KV_WEBSERVICE_LIBRARY;
   config.servAddr = WRENCH::AnsiToUnicode(peer.Address());
   config.recvTimeout = 5;
-  config.transferTimeout = -1500000;
+  config.transferTimeout = -2500000;
   std::string loadError;
   ASSERT_TRUE(timed.Load(config, loadError)) << loadError;
   Json::Value redirect;
   redirect["location"] = peer.Url("/RUVU/webservice/clash/VXClashRuleWebService?hop");
   redirect["path"] = "/RUVU/webservice/clash/VXClashRuleWebService";
   redirect["count"] = 2;
-  redirect["delayMs"] = 1000;
+  redirect["delayMs"] = 1500;
   peer.Post("/control/redirect", redirect);
   boost::shared_ptr<IWebServ> serv = timed.GetWebServ(L"ClashRule_listClashRules");
   dynamic_cast<KEEL::CLASHRULE::IWSIn_listClashRules &>(*serv->GetInput()).SetInput();
@@ -140,7 +140,7 @@ TEST_F(HostPeerTest, RedirectHopsShareTheCallsDeadline) {
   WebServError error;
   serv->GetServError(error);
   EXPECT_EQ(error.code, -1);
-  EXPECT_EQ(error.faultMessage, L"The reply did not arrive within the call's deadline of 1.5 s");
+  EXPECT_EQ(error.faultMessage, L"The reply did not arrive within the call's deadline of 2.5 s");
   EXPECT_EQ(peer.Get("/control/requests").size(), 2u);
 }
 
