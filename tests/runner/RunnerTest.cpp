@@ -331,6 +331,18 @@ TEST_F(RunnerTest, CookieWithoutDomainOrPathIsStoredAsEmptyText) {
   EXPECT_EQ(session.values.count("PATH"), 1u);
 }
 
+// A session that ended leaves the store empty and not valid, so that the
+// next run holds the lock alone and one new session is made.
+TEST_F(RunnerTest, AnEndedSessionCookieEmptiesTheStoreAndMarksItNotValid) {
+  session.values = {{"JSESSIONID", "JSESSIONID"}, {"VALUE", "old"}};
+  server.ReplySoap(kRulesReply, "Set-Cookie: JSESSIONID=; Path=/RUVU; Max-Age=0\r\n");
+  ASSERT_TRUE(runner.RunServ());
+  std::vector<std::string> calls = session.Take();
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 8, calls.end()),
+            (std::vector<std::string>{"CanUpdate", "SetValue(JSESSIONID,JSESSIONID)", "SetValue(VALUE,)",
+                                      "SetValue(DOMAIN,)", "SetValue(PATH,/RUVU)", "SetValid(0)", "Commit", "Unlock"}));
+}
+
 TEST_F(RunnerTest, EmptyStoredCookiesAreNotSent) {
   server.ReplySoap(kRulesReply);
   ASSERT_TRUE(runner.RunServ());
