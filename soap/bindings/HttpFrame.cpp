@@ -91,7 +91,7 @@ void HttpFrame::Attach(struct soap *engine) {
   }
 }
 
-void HttpFrame::StartCall(struct soap *engine) {
+void HttpFrame::StartCall(struct soap *engine, Clock::time_point start) {
   Attach(engine);
   kind_ = Kind::kHead;
   hasLength_ = chunked_ = done_ = short_ = deadlineReached_ = headCut_ = valueTooLong_ = lengthRefused_ = false;
@@ -104,7 +104,7 @@ void HttpFrame::StartCall(struct soap *engine) {
   hasDeadline_ = engine->transfer_timeout != 0;
   if (hasDeadline_) {
     const long long us = TimeoutMicros(engine->transfer_timeout);
-    deadline_ = Clock::now() + std::chrono::microseconds(us);
+    deadline_ = (start == Clock::time_point() ? Clock::now() : start) + std::chrono::microseconds(us);
   }
 }
 

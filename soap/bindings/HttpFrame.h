@@ -44,8 +44,9 @@ class HttpFrame {
   /// Puts the frame's hooks between the engine and its socket (or what
   /// stands in for it); again at every call.
   void Attach(struct soap *engine);
-  /// Starts a call: hooks and the call's deadline.
-  void StartCall(struct soap *engine);
+  /// Starts a call: hooks and the call's deadline, counted from `start`
+  /// (from now when it is not set).
+  void StartCall(struct soap *engine, std::chrono::steady_clock::time_point start = {});
   /// Reads what the frame still holds; SOAP_LENGTH (45) with a fault when
   /// the body ended before its frame, else SOAP_OK.
   int Finish(struct soap *engine);

@@ -209,6 +209,8 @@ void KvProxyBase::InitEngine(soap_mode imode, soap_mode omode) {
   fdimewriteclose = &CloseDimeRecord;
   fpreparefinalrecv = &ResolveReferences;
   feltendin = &EndTagRead;
+  parseHeader_ = fparsehdr;
+  fparsehdr = &SetCookieHook;
   frame_.Attach(this);
   send_ = fsend;
   fsend = &SendNow;
@@ -393,6 +395,13 @@ int KvProxyBase::CloseNow(struct soap *engine, SOAP_SOCKET socket) {
 }
 
 HttpFrame &FrameOf(struct soap *engine) { return static_cast<KvProxyBase *>(engine)->frame_; }
+
+int KvProxyBase::SetCookieHook(struct soap *engine, const char *key, const char *value) {
+  auto *proxy = static_cast<KvProxyBase *>(engine);
+  if (key && value && soap_tag_cmp(key, "Set-Cookie") == 0 && !proxy->setCookies_.Take(value))
+    return engine->error = SOAP_EOM;
+  return proxy->parseHeader_(engine, key, value);
+}
 
 void KvProxyBase::soap_noheader() { header = nullptr; }
 

@@ -12,6 +12,7 @@
 #include "ContentCharset.h"
 #include "DimeChunks.h"
 #include "HttpFrame.h"
+#include "SetCookieLines.h"
 #include "ReplyTextFilter.h"
 #include "TextEncoding.h"
 #include "ValueRoom.h"
@@ -75,6 +76,12 @@ class KvProxyBase : public soap {
   /// negative maxValueBytes. A reply over
   /// either fails with SOAP_LENGTH.
   void SetReplyLimits(ULONG64 maxReplyBytes, long maxValueBytes);
+  /// The reply's Set-Cookie lines of the watched names, as the server
+  /// wrote them (the runtime's own cookie list holds them decoded).
+  SetCookieLines &ReplySetCookies() { return setCookies_; }
+  /// The calls from now on count their deadline (transfer_timeout) from
+  /// `start`; an unset one counts from each call's own start.
+  void CountDeadlineFrom(std::chrono::steady_clock::time_point start) { callStart_ = start; }
 
  protected:
   KvProxyBase(soap_mode imode, soap_mode omode, const Namespace *table, const char *defaultEndpoint);
@@ -87,7 +94,8 @@ class KvProxyBase : public soap {
   int Call(int (*send)(struct soap *, const char *, const char *, Request *), Request *request,
            Response *response, const char *responseTag) {
     if (!soap_endpoint) soap_endpoint = defaultEndpoint_;
-    frame_.StartCall(this);
+    frame_.StartCall(this, callStart_);
+    setCookies_.Clear();
     if (send(this, soap_endpoint, "", request)) return error;
     if (!response) return soap_closesock(this);
     response->soap_default(this);
@@ -197,6 +205,11 @@ class KvProxyBase : public soap {
   // The settings as made, restored by Renew.
   Settings settings_;
   HttpFrame frame_;
+  SetCookieLines setCookies_;
+  std::chrono::steady_clock::time_point callStart_{};
+  int (*parseHeader_)(struct soap *, const char *, const char *) = nullptr;
+  // Keeps Set-Cookie lines in setCookies_, then hands the header on.
+  static int SetCookieHook(struct soap *engine, const char *key, const char *value);
   int (*send_)(struct soap *, const char *, size_t) = nullptr;
   SOAP_SOCKET (*open_)(struct soap *, const char *, const char *, int) = nullptr;
   size_t (*recv_)(struct soap *, char *, size_t) = nullptr;

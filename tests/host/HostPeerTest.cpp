@@ -116,6 +116,34 @@ TEST_F(HostPeerTest, FollowsASameServerRedirectAtMostTwice) {
   }
 }
 
+// The hops of a redirect share the call's one deadline: two slow hops
+// outlast it though each alone would not.
+TEST_F(HostPeerTest, RedirectHopsShareTheCallsDeadline) {
+  CAppWebServiceMgr timed;
+  WebHostConfig config;
+  config.library = KV_WEBSERVICE_LIBRARY;
+  config.servAddr = WRENCH::AnsiToUnicode(peer.Address());
+  config.recvTimeout = 5;
+  config.transferTimeout = -2500000;
+  std::string loadError;
+  ASSERT_TRUE(timed.Load(config, loadError)) << loadError;
+  Json::Value redirect;
+  redirect["location"] = peer.Url("/RUVU/webservice/clash/VXClashRuleWebService?hop");
+  redirect["path"] = "/RUVU/webservice/clash/VXClashRuleWebService";
+  redirect["count"] = 2;
+  redirect["delayMs"] = 1500;
+  peer.Post("/control/redirect", redirect);
+  boost::shared_ptr<IWebServ> serv = timed.GetWebServ(L"ClashRule_listClashRules");
+  dynamic_cast<KEEL::CLASHRULE::IWSIn_listClashRules &>(*serv->GetInput()).SetInput();
+  serv->Start();
+  serv->Wait();
+  WebServError error;
+  serv->GetServError(error);
+  EXPECT_EQ(error.code, -1);
+  EXPECT_EQ(error.faultMessage, L"The reply did not arrive within the call's deadline of 2.5 s");
+  EXPECT_EQ(peer.Get("/control/requests").size(), 2u);
+}
+
 TEST_F(HostPeerTest, FailedRequestsReachTheErrorObserverOnTheCompletionThread) {
   Json::Value canned;
   canned["status"] = 500;

@@ -68,6 +68,9 @@ class PeerServer {
 
   resetControls() {
     this.setCookies = [];
+    this.rotate = null;
+    if (this.heldReply) this.heldReply();
+    this.heldReply = null;
     this.redirects = [];
     this.canned = [];
     this.faults = [];
@@ -126,6 +129,7 @@ class PeerServer {
     }
     const redirect = this.take(this.redirects, urlPath);
     if (redirect) {
+      if (redirect.delayMs) await new Promise((resolve) => setTimeout(resolve, redirect.delayMs));
       this.log(`${req.method} ${urlPath} -> 302 ${redirect.location}`);
       res.writeHead(302, { Location: redirect.location, 'Content-Length': 0, ...this.cookieHeader() });
       return res.end();
@@ -137,7 +141,21 @@ class PeerServer {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       return res.end(`no SOAP service answers ${req.method} ${urlPath}\n`);
     }
+    if (this.rotate) this.rotateCookies(req, res);
     return this.serve(req, res, service, body);
+  }
+
+  // Each reply sets a new pair, JSESSIONID=s<n> and route=r<n>; a request
+  // that carries two halves of different pairs is counted as mixed.
+  rotateCookies(req, res) {
+    const r = this.rotate;
+    const n = ++r.issued;
+    const got = parseCookies(req.headers.cookie);
+    const s = /^s(\d+)$/.exec(got.JSESSIONID || '');
+    const t = /^r(\d+)$/.exec(got.route || '');
+    if ((got.JSESSIONID || got.route) && !(s && t && s[1] === t[1])) r.mixed.push(req.headers.cookie);
+    res.kvSetCookies = [`JSESSIONID=s${n}; Path=/RUVU`, `route=r${n}`];
+    res.kvHold = r.holdFirst && n === 1;
   }
 
   async serve(req, res, service, body) {
@@ -172,20 +190,26 @@ class PeerServer {
     this.sendSoap(res, out.statusCode, out.body);
   }
 
-  cookieHeader() {
-    return this.setCookies.length ? { 'Set-Cookie': this.setCookies } : {};
+  cookieHeader(res) {
+    const cookies = (res && res.kvSetCookies) || this.setCookies;
+    return cookies.length ? { 'Set-Cookie': cookies } : {};
   }
 
   sendSoap(res, status, xml) {
     let payload = Buffer.from(xml, 'utf8');
-    const headers = { 'Content-Type': 'text/xml; charset=utf-8', ...this.cookieHeader() };
+    const headers = { 'Content-Type': 'text/xml; charset=utf-8', ...this.cookieHeader(res) };
     if (this.gzip) {
       payload = zlib.gzipSync(payload);
       headers['Content-Encoding'] = 'gzip';
     }
     headers['Content-Length'] = payload.length;
-    res.writeHead(status, headers);
-    res.end(payload);
+    const write = () => {
+      res.writeHead(status, headers);
+      res.end(payload);
+    };
+    // A held reply goes out at POST /control/release.
+    if (res.kvHold) this.heldReply = write;
+    else write();
   }
 
   // First queued entry for this path (or for any path), used once.
@@ -258,11 +282,20 @@ class PeerServer {
       case 'POST /control/cookies':
         this.setCookies = [].concat(input.setCookie || []);
         return reply(200, { ok: true });
+      case 'POST /control/rotate':
+        this.rotate = input.on ? { issued: 0, mixed: [], holdFirst: !!input.holdFirst } : null;
+        return reply(200, { ok: true });
+      case 'GET /control/rotate':
+        return reply(200, this.rotate ? { issued: this.rotate.issued, mixed: this.rotate.mixed } : {});
+      case 'POST /control/release':
+        if (this.heldReply) this.heldReply();
+        this.heldReply = null;
+        return reply(200, { ok: true });
       case 'GET /control/cookies':
         return reply(200, last(this.requests).map((r) => ({ path: r.pathname, header: r.headers.cookie ?? null, cookies: r.cookies })));
       case 'POST /control/redirect':
         if (!input.location) return reply(400, { error: 'location is required' });
-        this.redirects.push({ location: input.location, path: input.path, count: input.count || 1 });
+        this.redirects.push({ location: input.location, path: input.path, count: input.count || 1, delayMs: input.delayMs || 0 });
         return reply(200, { ok: true });
       case 'POST /control/gzip':
         this.gzip = !!input.on;

@@ -375,7 +375,6 @@ TEST(WebSession, FirstRunHoldsTheLockAloneThenRunsShareIt) {
   KEEL::WEB::CWebSession session;
   KEEL::WEB::IWebCookieStore *store = session.GetCookieStore(L"a:1");
   boost::shared_ptr<KEEL::WEB::IWebServLock> lock = store->GetLock();
-  EXPECT_TRUE(lock->CanUpdate());
 
   // Whether another thread gets the lock while this one holds it.
   auto othersGetIn = [&](int waitMs) {
@@ -401,6 +400,11 @@ TEST(WebSession, FirstRunHoldsTheLockAloneThenRunsShareIt) {
   EXPECT_FALSE(othersGetIn(50));
   lock->Lock();
   EXPECT_TRUE(othersGetIn(5000));
+
+  // A holder may write what it read while no other holder wrote since.
+  lock->Lock();
+  EXPECT_TRUE(lock->CanUpdate());
+  lock->Unlock();
 }
 
 }  // namespace

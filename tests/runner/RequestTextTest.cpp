@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "LogCapture.h"
 #include "LoopbackServer.h"
@@ -54,9 +55,12 @@ TEST_F(RequestTextTest, TextXmlCannotCarryFailsTheRunBeforeAnythingIsSent) {
       std::unique_ptr<KEEL::WEB::IWebRunner> runner = field.make(t.text);
       runner->SetServSession(&session);
       const int attempts = netcalls::AllAttempts();
+      session.Take();
       LogCapture log;
       EXPECT_FALSE(runner->RunServ());
       EXPECT_EQ(netcalls::AllAttempts(), attempts);
+      // Nothing was sent: the session's store and lock are not touched.
+      EXPECT_EQ(session.Take(), std::vector<std::string>{"GetDefaultServAddr"});
       WebServError e;
       runner->GetServError(e);
       EXPECT_EQ(e.code, SOAP_CLI_FAULT);

@@ -50,6 +50,13 @@ class RunnerPeerTest : public ::testing::Test {
   }
   void TearDown() override { peer.Post("/control/reset"); }
 
+  void SetCookies(const std::vector<std::string> &lines) {
+    Json::Value cookies;
+    cookies["setCookie"] = Json::Value(Json::arrayValue);
+    for (const std::string &line : lines) cookies["setCookie"].append(line);
+    peer.Post("/control/cookies", cookies);
+  }
+
   Json::Value Canned(const std::string &path, int status, const std::string &body, const std::string &mode = "") {
     Json::Value canned;
     canned["status"] = status;
@@ -97,6 +104,122 @@ TEST_F(RunnerPeerTest, SessionCookiesReachOtherRunnersAndClones) {
     EXPECT_NE(header.find("JSESSIONID=abc"), std::string::npos);
     EXPECT_NE(header.find("route=r1"), std::string::npos);
   }
+}
+
+// What a reply sets goes back on the next request byte for byte: every
+// octet a cookie value may hold, nothing decoded, encoded or quoted. A
+// cookie set empty or with Max-Age 0 ends; a value that cannot go back
+// whole is not kept.
+TEST_F(RunnerPeerTest, SessionCookiesGoBackAsTheServerSetThem) {
+  std::string octets;
+  for (char c = 0x21; c <= 0x7E; ++c)
+    if (c != '"' && c != ',' && c != ';' && c != '\\') octets += c;
+  const struct {
+    const char *name;
+    std::vector<std::string> before;  // set by a first reply
+    std::vector<std::string> set;
+    std::string sent;  // the next request's Cookie header
+    bool refused;
+  } kTests[] = {
+      {"an application server's id", {}, {"JSESSIONID=QmJ8!-1807744211!1702400000000; Path=/RUVU"},
+       "JSESSIONID=QmJ8!-1807744211!1702400000000", false},
+      {"base64 padding", {}, {"JSESSIONID=ZGQ0Y2Q="}, "JSESSIONID=ZGQ0Y2Q=", false},
+      {"plus, slash and colon", {}, {"JSESSIONID=ab+c/d:e"}, "JSESSIONID=ab+c/d:e", false},
+      {"a percent escape", {}, {"JSESSIONID=a%41b", "route=r%2F1"}, "JSESSIONID=a%41b; route=r%2F1", false},
+      {"every cookie octet", {}, {"JSESSIONID=" + octets + "; Path=/RUVU", "route=" + octets},
+       "JSESSIONID=" + octets + "; route=" + octets, false},
+      {"a quoted value", {}, {"JSESSIONID=\"abc\""}, "JSESSIONID=\"abc\"", false},
+      {"blanks around the pair", {}, {"JSESSIONID =  v1 ; Path=/"}, "JSESSIONID=v1", false},
+      {"ended with Path, Max-Age and Expires", {"JSESSIONID=old; Path=/RUVU", "route=r1"},
+       {"JSESSIONID=; Path=/RUVU; Max-Age=0; Expires=Thu, 01-Jan-1970 00:00:10 GMT"}, "route=r1", false},
+      {"ended with Max-Age", {"JSESSIONID=old"}, {"JSESSIONID=; Max-Age=0"}, "", false},
+      {"ended bare", {"JSESSIONID=old"}, {"JSESSIONID="}, "", false},
+      {"ended with a value and Max-Age 0", {"JSESSIONID=old"}, {"JSESSIONID=deleted; Max-Age=0"}, "", false},
+      {"a later Max-Age counts", {"JSESSIONID=old"}, {"JSESSIONID=new; Max-Age=0; Max-Age=60"}, "JSESSIONID=new",
+       false},
+      {"the route ended", {"JSESSIONID=old", "route=r1"}, {"route=; Max-Age=0"}, "JSESSIONID=old", false},
+      {"a control character", {"JSESSIONID=old"}, {"JSESSIONID=a\tb"}, "JSESSIONID=old", true},
+  };
+  for (const auto &t : kTests) {
+    SCOPED_TRACE(t.name);
+    KEEL::WEB::CWebSession fresh(WRENCH::AnsiToUnicode(peer.Address()));
+    KEEL::CLASHRULE::CServ_listClashRules runner;
+    runner.SetServSession(&fresh);
+    runner.SetServPath(kClashRulePath);
+    if (!t.before.empty()) {
+      SetCookies(t.before);
+      ASSERT_TRUE(runner.RunServ());
+    }
+    SetCookies(t.set);
+    LogCapture log;
+    ASSERT_TRUE(runner.RunServ());
+    SetCookies({});
+    ASSERT_TRUE(runner.RunServ());
+    EXPECT_EQ(peer.CookieHeaders(1).at(0), t.sent);
+    size_t warned = 0;
+    for (const std::string &line : log.Lines()) warned += line.find("cannot go back whole") != std::string::npos;
+    EXPECT_EQ(warned, t.refused ? 1u : 0u);
+  }
+}
+
+// Two runs read the same pair; the one whose reply is taken over first
+// wins, and the other's (an older pair, whenever it arrives) is not kept.
+TEST_F(RunnerPeerTest, AnOlderReplyNeverOverwritesANewerPair) {
+  ASSERT_TRUE(rules.RunServ());  // the session is made: later runs share the lock
+  Json::Value rotate;
+  rotate["on"] = true;
+  rotate["holdFirst"] = true;
+  peer.Post("/control/rotate", rotate);
+  std::unique_ptr<KEEL::WEB::IWebRunner> first(rules.Clone());
+  std::thread held([&first] { EXPECT_TRUE(first->RunServ()); });
+  while (peer.Get("/control/rotate")["issued"].asInt() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(rules.RunServ());  // set s2, taken over
+  peer.Post("/control/release");  // s1 arrives now
+  held.join();
+  KEEL::WEB::IWebCookieStore *store = session.GetCookieStore(WRENCH::AnsiToUnicode(peer.Address()));
+  EXPECT_EQ(store->GetValue("VALUE"), "s2");
+  EXPECT_EQ(session.GetRoute(), "r2");
+}
+
+// Every reply sets a new pair while 16 threads call: each request carries
+// the two halves of one pair.
+TEST_F(RunnerPeerTest, RotatingPairsAreNeverMixed) {
+  Json::Value rotate;
+  rotate["on"] = true;
+  peer.Post("/control/rotate", rotate);
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 16; ++t) {
+    std::unique_ptr<KEEL::WEB::IWebRunner> clone(rules.Clone());
+    threads.emplace_back([&failures, runner = std::move(clone)] {
+      for (int i = 0; i < 60; ++i)
+        if (!runner->RunServ()) ++failures;
+    });
+  }
+  for (std::thread &t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  Json::Value seen = peer.Get("/control/rotate");
+  EXPECT_EQ(seen["issued"].asInt(), 16 * 60);
+  EXPECT_EQ(seen["mixed"].size(), 0u) << seen["mixed"].toStyledString();
+  KEEL::WEB::IWebCookieStore *store = session.GetCookieStore(WRENCH::AnsiToUnicode(peer.Address()));
+  EXPECT_EQ(store->GetValue("VALUE").substr(1), session.GetRoute().substr(1));
+}
+
+// A call waiting for the session's lock spends its own deadline: past it,
+// it fails as late and sends nothing.
+TEST_F(RunnerPeerTest, TheWaitForTheSessionLockCountsInTheDeadline) {
+  Canned("/RUVU/test/stall", 200, "", "stall");
+  std::unique_ptr<KEEL::WEB::IWebRunner> stalled(rules.Clone());
+  stalled->SetServPath(L"RUVU/test/stall");
+  stalled->SetRecvTimeout(3);
+  std::thread first([&stalled] { EXPECT_FALSE(stalled->RunServ()); });  // the first call holds the lock alone
+  while (peer.Get("/control/requests").size() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  rules.SetTransferTimeout(-1000000);
+  EXPECT_FALSE(rules.RunServ());
+  first.join();
+  EXPECT_EQ(ErrorOf(rules).code, SOAP_EOF);
+  EXPECT_EQ(ErrorOf(rules).faultMessage, L"The reply did not arrive within the call's deadline of 1 s");
+  EXPECT_EQ(peer.Get("/control/requests").size(), 1u);
 }
 
 TEST_F(RunnerPeerTest, RedirectIsReportedAndFollowedOnceByTheHost) {

@@ -79,10 +79,14 @@ class RunnerTest : public ::testing::Test {
   void ExpectRefusedBeforeAnyCall() {
     const int resolutions = netcalls::AllResolutions();
     const int attempts = netcalls::AllAttempts();
+    session.Take();
     LogCapture log;
     EXPECT_FALSE(runner.RunServ());
     EXPECT_EQ(netcalls::AllResolutions(), resolutions);
     EXPECT_EQ(netcalls::AllAttempts(), attempts);
+    // Nothing was sent: the session's store and lock are not touched.
+    const std::vector<std::string> calls = session.Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Lock"), 0);
     WebServError e = ErrorOf(runner);
     EXPECT_EQ(e.code, SOAP_TCP_ERROR);
     EXPECT_TRUE(e.isClientFault);
@@ -327,6 +331,18 @@ TEST_F(RunnerTest, CookieWithoutDomainOrPathIsStoredAsEmptyText) {
   EXPECT_EQ(session.values.count("PATH"), 1u);
 }
 
+// A session that ended leaves the store empty and not valid, so that the
+// next run holds the lock alone and one new session is made.
+TEST_F(RunnerTest, AnEndedSessionCookieEmptiesTheStoreAndMarksItNotValid) {
+  session.values = {{"JSESSIONID", "JSESSIONID"}, {"VALUE", "old"}};
+  server.ReplySoap(kRulesReply, "Set-Cookie: JSESSIONID=; Path=/RUVU; Max-Age=0\r\n");
+  ASSERT_TRUE(runner.RunServ());
+  std::vector<std::string> calls = session.Take();
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 8, calls.end()),
+            (std::vector<std::string>{"CanUpdate", "SetValue(JSESSIONID,JSESSIONID)", "SetValue(VALUE,)",
+                                      "SetValue(DOMAIN,)", "SetValue(PATH,/RUVU)", "SetValid(0)", "Commit", "Unlock"}));
+}
+
 TEST_F(RunnerTest, EmptyStoredCookiesAreNotSent) {
   server.ReplySoap(kRulesReply);
   ASSERT_TRUE(runner.RunServ());
@@ -446,14 +462,18 @@ TEST_F(RunnerTest, EmptyRedirectUrlClearsAPendingOne) {
 }
 
 TEST_F(RunnerTest, OtherRedirectStatusesAreOrdinaryFailures) {
-  server.Reply(LoopbackServer::Http(301, "", "Location: http://x/\r\n"));
-  LogCapture log;
-  EXPECT_FALSE(runner.RunServ());
-  EXPECT_EQ(ErrorOf(runner).code, 301);
-  EXPECT_EQ(ErrorOf(runner).redirectUrl, "");
-  EXPECT_EQ(log.Lines().size(), 7u);
-  std::vector<std::string> calls = session.Take();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetValid(0)"), 0);
+  for (int status : {301, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    server.Reply(LoopbackServer::Http(status, "", "Location: http://x/\r\n"));
+    LogCapture log;
+    EXPECT_FALSE(runner.RunServ());
+    EXPECT_EQ(ErrorOf(runner).code, status);
+    EXPECT_EQ(ErrorOf(runner).faultMessage, L"HTTP Error");
+    EXPECT_EQ(ErrorOf(runner).redirectUrl, "");
+    EXPECT_EQ(log.Lines().size(), 7u);
+    std::vector<std::string> calls = session.Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetValid(0)"), 0);
+  }
 }
 
 // A server address is sent to only whole and valid: anything else is

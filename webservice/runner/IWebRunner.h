@@ -4,6 +4,7 @@
 // a contract with hosts built separately: append nothing to them.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "runner/WebServError.h"
@@ -79,6 +80,11 @@ class IWebRunnerSettings {
   /// entries as its GetResult converts them: the result is handed out once,
   /// and a later GetResult of the same run returns false and gives nothing.
   virtual void SetReadOnce(bool once) = 0;
+  /// The start of the call that the next runs belong to (a first run and
+  /// the redirects the host follows for it): their deadline, and the wait
+  /// for the session's lock, count from it. Unset, a run counts from its
+  /// own start.
+  virtual void SetCallStart(std::chrono::steady_clock::time_point start) = 0;
 };
 
 }  // namespace KEEL::WEB

@@ -3,11 +3,14 @@
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
 
 #include "KvProxy.h"
+#include "SetCookie.h"
+#include "Timeouts.h"
 #include "keel/web/HttpUrl.h"
 #include "keel/web/IWebSession.h"
 #include "runner/ReplyRelease.h"
@@ -17,8 +20,13 @@
 namespace KEEL::WEB {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 const char kSessionKey[] = "JSESSIONID";
 const char kRouteCookie[] = "route";
+// The cookies a reply may set for the session, in the order of their lines
+// in the proxy's SetCookieLines.
+const char *const kSessionCookies[] = {kSessionKey, kRouteCookie};
 constexpr int kRedirect = 302;
 
 // Holds the store's lock from construction to destruction, on every path.
@@ -41,36 +49,76 @@ struct SessionBefore {
   bool noRoute;
 };
 
-// Gives the engine only the session cookie and the route; an empty one is
-// not sent.
-void GiveCookies(struct soap *engine, const SessionBefore &before) {
-  soap_free_cookies(engine);
-  if (!before.name.empty() && !before.value.empty())
-    soap_set_cookie(engine, before.name.c_str(), before.value.c_str(), nullptr, nullptr);
-  if (!before.route.empty()) soap_set_cookie(engine, kRouteCookie, before.route.c_str(), nullptr, nullptr);
+void LogUnsendable(const char *cookie, const wchar_t *what) {
+  WRENCH::CLogMsg::LogMsg(WRENCH::LV_WARN, (std::wstring(L"The cookie ") + WRENCH::AnsiToUnicode(cookie) + what +
+                                             L" holds a control character or ';': it cannot go back whole")
+                                                .c_str());
 }
 
-void TakeOverCookies(struct soap *responseEngine, const SessionBefore &before, IWebServLock &lock,
+// Appends "name=value" to the Cookie header, as stored: the runtime's own
+// cookies would go out percent-encoded. An empty cookie is not sent, one
+// that cannot go back whole neither.
+void AddCookie(std::string &header, const std::string &name, const std::string &value) {
+  if (name.empty() || value.empty()) return;
+  if (!kv::wire::CookieValueSendable(name) || !kv::wire::CookieValueSendable(value)) {
+    LogUnsendable(name.c_str(), L" of the session");
+    return;
+  }
+  header += header.empty() ? "Cookie: " : "; ";
+  header += name;
+  header += '=';
+  header += value;
+}
+
+// Gives the engine only the session cookie and the route, in a header line
+// of ours; `header` must outlive the call.
+void GiveCookies(struct soap *engine, const SessionBefore &before, std::string &header) {
+  soap_free_cookies(engine);
+  AddCookie(header, before.name, before.value);
+  AddCookie(header, kRouteCookie, before.route);
+  engine->http_extra_header = header.empty() ? nullptr : header.c_str();
+}
+
+// The value the reply set for cookie `i` of kSessionCookies: false when it
+// set none, or one that cannot go back whole (logged). An ended cookie's
+// value is empty.
+bool ReplyCookie(kv::wire::KvProxyBase &proxy, std::size_t i, kv::wire::SetCookie &cookie, std::string &value) {
+  const std::string *line = proxy.ReplySetCookies().Line(i);
+  if (!line || !kv::wire::ParseSetCookie(*line, cookie)) return false;
+  if (cookie.ends) {
+    value.clear();
+    return true;
+  }
+  if (!kv::wire::CookieValueSendable(cookie.value)) {
+    LogUnsendable(kSessionCookies[i], L" set by the server");
+    return false;
+  }
+  value.assign(cookie.value);
+  return true;
+}
+
+// The session cookie and the route of one reply are written together, and
+// only by a run that CanUpdate lets write (no newer reply was taken over
+// since this run read them). A session cookie that ended leaves the store
+// empty and not valid, so that the next run makes a new session.
+void TakeOverCookies(kv::wire::KvProxyBase &proxy, bool replyRead, const SessionBefore &before, IWebServLock &lock,
                      IWebCookieStore &store, IWebSession &session) {
   if (!lock.CanUpdate()) {
     if (store.IsDirty()) store.Commit();
     return;
   }
-  if (!responseEngine) return;
-  for (struct soap_cookie *p = responseEngine->cookies; p; p = p->next) {
-    if (!p->name || !p->value) continue;
-    if (std::strcmp(p->name, kSessionKey) == 0) {
-      if (before.value == p->value) continue;
-      store.SetValue("JSESSIONID", p->name);
-      store.SetValue("VALUE", p->value);
-      store.SetValue("DOMAIN", p->domain ? p->domain : "");
-      store.SetValue("PATH", p->path ? p->path : "");
-      store.SetValid(true);
-      store.Commit();
-    } else if (std::strcmp(p->name, kRouteCookie) == 0 && !before.noRoute) {
-      if (before.route != p->value) session.SetRoute(p->value);
-    }
+  if (!replyRead) return;
+  kv::wire::SetCookie cookie;
+  std::string value;
+  if (ReplyCookie(proxy, 0, cookie, value) && value != before.value) {
+    store.SetValue("JSESSIONID", kSessionKey);
+    store.SetValue("VALUE", value);
+    store.SetValue("DOMAIN", std::string(cookie.domain));
+    store.SetValue("PATH", std::string(cookie.path));
+    store.SetValid(!value.empty());
+    store.Commit();
   }
+  if (!before.noRoute && ReplyCookie(proxy, 1, cookie, value) && value != before.route) session.SetRoute(value);
 }
 
 int RefuseEndpoint(struct soap *engine, const char *why) {
@@ -159,6 +207,46 @@ void FillServError(const char *faultCode, const char *faultText, WebServError &e
 }
 
 namespace detail {
+namespace {
+
+// Fills the error record from the call's result and logs a failure; a
+// redirect marks the store not valid.
+void RecordResult(RunState &state, RunCall &call, const std::string &endpoint, int rc, IWebCookieStore *store) {
+  struct soap *engine = &state.proxy;
+  WebServError &error = state.error;
+  error.code = rc;
+  if (rc != 0) {
+    if (rc == kRedirect) {
+      error.redirectUrl = engine->endpoint;
+      if (store) store->SetValid(false);
+    }
+    // A failed run reports only its own fault.
+    error.isClientFault = false;
+    error.faultCode.clear();
+    error.faultMessage.clear();
+    const char *code;
+    const char *text;
+    ReadFault(engine, code, text);
+    const kv::wire::KvProxyBase::Connection connection = state.proxy.LastConnection();
+    // The runtime (2.8) reports a connection that cannot be made as the
+    // server's fault; callers rely on the client's, which 2.7 gave.
+    if (connection == kv::wire::KvProxyBase::Connection::kFailed && code) code = "SOAP-ENV:Client";
+    FillServError(code, text, error);
+    // A connection closed or timed out before the reply leaves no fault
+    // text behind.
+    if (error.faultMessage.empty() && rc == SOAP_EOF && connection == kv::wire::KvProxyBase::Connection::kMade)
+      error.faultMessage = L"No reply: the connection was closed or timed out";
+    // Memory that could not be had is said in one way, whatever text the
+    // runtime left, with the code of a run that found no memory anywhere.
+    if (rc == SOAP_EOM) {
+      error.code = -1;
+      error.faultMessage = L"Web-service request failed: out of memory";
+    }
+    if (rc != kRedirect) LogNetworkError(endpoint, call.ServName(), rc, error);
+  }
+}
+
+}  // namespace
 
 bool RunSteps(RunState state, RunCall &call) {
   const EngineSettings &set = state.settings;
@@ -167,8 +255,11 @@ bool RunSteps(RunState state, RunCall &call) {
   state.proxy.recv_timeout = set.recvTimeout;
   state.proxy.transfer_timeout = set.transferTimeout;
   if (set.limitsSet) state.proxy.SetReplyLimits(set.maxReplyBytes, set.maxValueBytes);
+  // The deadline counts from the call's start, before the wait for the
+  // session's lock and across the redirects the host follows.
+  const Clock::time_point start = set.callStart == Clock::time_point() ? Clock::now() : set.callStart;
+  state.proxy.CountDeadlineFrom(start);
   if (!state.session) return FailWithoutSession(state.error, call.ServName());
-  struct soap *engine = &state.proxy;
   std::wstring addr = state.servAddr.empty() ? state.session->GetDefaultServAddr() : state.servAddr;
 
   // A handed-back URL is sent as the parser understood it, with the cookies
@@ -200,59 +291,40 @@ bool RunSteps(RunState state, RunCall &call) {
                              "port 1..65535";
   }
 
+  struct soap *engine = &state.proxy;
+  state.proxy.ForgetConnection();
+  LetReplyGoAsRead(engine, false);
+  // A request that cannot be sent touches no session: no store, no lock.
+  const char *unsendable = refused ? nullptr : call.RequestRefusal();
+  if (refused || unsendable) {
+    const int rc = refused ? RefuseEndpoint(engine, refused) : RefuseRequest(engine, unsendable);
+    RecordResult(state, call, endpoint, rc, nullptr);
+    return false;
+  }
+
   IWebCookieStore *store = state.session->GetCookieStore(addr);
   boost::shared_ptr<IWebServLock> lock = store->GetLock();
   ServLockGuard guard(lock);
 
   // The route belongs to the runner's server.
-  SessionBefore before{store->GetValue("JSESSIONID"), store->GetValue("VALUE"),
-                       elsewhere ? std::string() : state.session->GetRoute(), elsewhere};
-  GiveCookies(engine, before);
+  SessionBefore before{store->GetValue("JSESSIONID"), store->GetValue("VALUE"), state.session->GetRoute(), elsewhere};
+  if (elsewhere) before.route.clear();
+  std::string cookieHeader;
+  GiveCookies(engine, before, cookieHeader);
+  state.proxy.ReplySetCookies().Watch(kSessionCookies, sizeof kSessionCookies / sizeof kSessionCookies[0]);
 
   state.proxy.soap_endpoint = endpoint.c_str();
-  state.proxy.ForgetConnection();
-  LetReplyGoAsRead(engine, false);
-  const char *unsendable = call.RequestRefusal();
-  int rc = refused      ? RefuseEndpoint(engine, refused)
-           : unsendable ? RefuseRequest(engine, unsendable)
-                        : call.Call();
+  // A call whose deadline passed while it waited for the lock sends nothing.
+  const long long transferUs = kv::wire::TimeoutMicros(set.transferTimeout);
+  const bool late = transferUs != 0 && Clock::now() >= start + std::chrono::microseconds(transferUs);
+  const int rc = late ? kv::wire::FrameOf(engine).ReportDeadline(engine) : call.Call();
   state.proxy.soap_endpoint = nullptr;
+  engine->http_extra_header = nullptr;
   // Only a whole reply, read as it should be, goes as it is read.
   LetReplyGoAsRead(engine, set.readOnce && rc == 0);
 
-  WebServError &error = state.error;
-  error.code = rc;
-  if (rc != 0) {
-    if (rc == kRedirect) {
-      error.redirectUrl = engine->endpoint;
-      store->SetValid(false);
-    }
-    // A failed run reports only its own fault.
-    error.isClientFault = false;
-    error.faultCode.clear();
-    error.faultMessage.clear();
-    const char *code;
-    const char *text;
-    ReadFault(engine, code, text);
-    const kv::wire::KvProxyBase::Connection connection = state.proxy.LastConnection();
-    // The runtime (2.8) reports a connection that cannot be made as the
-    // server's fault; callers rely on the client's, which 2.7 gave.
-    if (connection == kv::wire::KvProxyBase::Connection::kFailed && code) code = "SOAP-ENV:Client";
-    FillServError(code, text, error);
-    // A connection closed or timed out before the reply leaves no fault
-    // text behind.
-    if (error.faultMessage.empty() && rc == SOAP_EOF && connection == kv::wire::KvProxyBase::Connection::kMade)
-      error.faultMessage = L"No reply: the connection was closed or timed out";
-    // Memory that could not be had is said in one way, whatever text the
-    // runtime left, with the code of a run that found no memory anywhere.
-    if (rc == SOAP_EOM) {
-      error.code = -1;
-      error.faultMessage = L"Web-service request failed: out of memory";
-    }
-    if (rc != kRedirect) LogNetworkError(endpoint, call.ServName(), rc, error);
-  }
-
-  TakeOverCookies(call.ResponseEngine(), before, *lock, *store, *state.session);
+  RecordResult(state, call, endpoint, rc, store);
+  TakeOverCookies(state.proxy, call.ResponseEngine() != nullptr, before, *lock, *store, *state.session);
   return rc == 0;
 }
 

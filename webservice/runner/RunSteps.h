@@ -1,6 +1,7 @@
 // The operation-independent steps of one run, shared by every runner.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "runner/IWebRunner.h"
@@ -30,6 +31,9 @@ struct EngineSettings {
   long maxValueBytes = 0;
   /// The result of a run that succeeded is read once (IWebRunnerSettings::SetReadOnce).
   bool readOnce = false;
+  /// Where the deadline counts from (IWebRunnerSettings::SetCallStart);
+  /// unset: the run's own start.
+  std::chrono::steady_clock::time_point callStart{};
 };
 
 /// The members of a runner that one run reads or writes.
@@ -61,10 +65,10 @@ class RunCall {
 };
 
 /// Every step of RunServ after the output object is prepared: settings,
-/// address,
-/// cookie store and lock, cookies, endpoint, call (or the request's
-/// refusal), error record and log, response cookies. Returns whether the
-/// call's result was 0.
+/// address and endpoint, the refusal of a request that cannot be sent
+/// (before the session is touched), cookie store and lock, cookies, call,
+/// error record and log, response cookies. Returns whether the call's
+/// result was 0.
 bool RunSteps(RunState state, RunCall &call);
 
 /// Frees what the engine allocated for the previous run.

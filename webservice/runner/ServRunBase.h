@@ -106,6 +106,7 @@ class CServRunBase : public IWebRunner, public IWebRedirect, public IWebRunnerSe
     settings.maxValueBytes = maxValueBytes;
   }
   void SetReadOnce(bool once) override { settings.readOnce = once; }
+  void SetCallStart(std::chrono::steady_clock::time_point start) override { settings.callStart = start; }
 
  protected:
   class OperationCall : public detail::RunCall {

@@ -183,6 +183,9 @@ void CWebServ::Run(bool notify) {
 // A redirect is followed only to the same server, at most twice, so the
 // session's cookies never go to another host.
 void CWebServ::RunFollowingRedirects() {
+  // One deadline for the call and its hops.
+  if (auto *settings = dynamic_cast<IWebRunnerSettings *>(runner_.get()))
+    settings->SetCallStart(std::chrono::steady_clock::now());
   runner_->RunServ();
   WebServError error;
   runner_->GetServError(error);

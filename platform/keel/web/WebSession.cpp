@@ -7,28 +7,106 @@ namespace KEEL::WEB {
 
 namespace {
 
+class CWebServLock;
+
+// What the calling thread's hold of a lock has done. A run makes all its
+// calls between Lock and Unlock on its own thread and holds one lock at a
+// time. Plain data: a thread's first use allocates nothing.
+struct Hold {
+  CWebServLock *lock = nullptr;
+  unsigned long long seen = 0;  // the store's take-overs when the hold read its cookies
+  bool reading = false;
+  bool taking = false;
+  bool wrote = false;
+};
+thread_local Hold t_hold;
+
+}  // namespace
+
+// Keeps each session cookie and the session's route whole: a hold reads
+// them from its Lock to its GetRoute (or its CanUpdate), a take-over
+// writes them from CanUpdate to Unlock, and a take-over overlaps no read
+// and no other take-over. Both are a few calls in memory.
+class CWebSession::PairSections {
+ public:
+  // Starts a read; gives `takeOvers` as it stands while no take-over runs.
+  unsigned long long BeginRead(const unsigned long long &takeOvers) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    free_.wait(lock, [this] { return !taking_ && takersWaiting_ == 0; });
+    ++reading_;
+    return takeOvers;
+  }
+  void EndRead() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --reading_;
+    }
+    free_.notify_all();
+  }
+  void BeginTakeOver() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++takersWaiting_;
+    free_.wait(lock, [this] { return !taking_ && reading_ == 0; });
+    --takersWaiting_;
+    taking_ = true;
+  }
+  // Ends a take-over; one that wrote counts in `takeOvers`.
+  void EndTakeOver(bool wrote, unsigned long long &takeOvers) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (wrote) ++takeOvers;
+      taking_ = false;
+    }
+    free_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable free_;
+  int reading_ = 0;
+  int takersWaiting_ = 0;
+  bool taking_ = false;
+};
+
+namespace {
+
 // The first run on a server address holds the lock alone, so that one
 // session is made and taken over before other runs start; after it, runs
 // share the lock and go to the server side by side. A store marked not
-// valid (after a redirect) makes the next run hold it alone again.
+// valid (after a redirect, or when its session cookie ended) makes the
+// next run hold it alone again.
+// A hold may write the reply's cookies (CanUpdate) only when no other hold
+// wrote them since it read them: an older reply never overwrites a newer
+// one.
 // Neither step allocates: while one run holds the lock alone no other
 // holds it, so the lock's own state says which hold an unlock ends.
 class CWebServLock : public IWebServLock {
  public:
+  explicit CWebServLock(CWebSession::PairSections &sections) : sections_(sections) {}
+
   void Lock() override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!contacted_) {
-      ++waitingAlone_;
-      free_.wait(lock, [this] { return !heldAlone_ && sharers_ == 0; });
-      --waitingAlone_;
-      heldAlone_ = true;
-    } else {
-      free_.wait(lock, [this] { return !heldAlone_ && waitingAlone_ == 0; });
-      ++sharers_;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!contacted_) {
+        ++waitingAlone_;
+        free_.wait(lock, [this] { return !heldAlone_ && sharers_ == 0; });
+        --waitingAlone_;
+        heldAlone_ = true;
+      } else {
+        free_.wait(lock, [this] { return !heldAlone_ && waitingAlone_ == 0; });
+        ++sharers_;
+      }
     }
+    EndRead(t_hold);
+    t_hold = Hold{this, sections_.BeginRead(takeOvers_), true, false, false};
   }
 
   void Unlock() override {
+    if (t_hold.lock == this) {
+      EndRead(t_hold);
+      if (t_hold.taking) sections_.EndTakeOver(t_hold.wrote, takeOvers_);
+      t_hold = Hold();
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (heldAlone_) {
@@ -41,32 +119,67 @@ class CWebServLock : public IWebServLock {
     free_.notify_all();
   }
 
-  bool CanUpdate() override { return true; }
+  bool CanUpdate() override {
+    if (t_hold.lock != this) return false;
+    if (t_hold.taking) return true;
+    EndRead(t_hold);
+    sections_.BeginTakeOver();
+    // Only take-overs change the count, and this one runs alone now.
+    if (takeOvers_ != t_hold.seen) {
+      sections_.EndTakeOver(false, takeOvers_);
+      return false;
+    }
+    t_hold.taking = true;
+    return true;
+  }
 
   void Reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     contacted_ = false;
   }
 
+  const CWebSession::PairSections &Sections() const { return sections_; }
+
+  // The calling thread's hold, if it holds one of `sections`, read the
+  // cookies it is given (the end of a read) or wrote them.
+  static void ReadDone(const CWebSession::PairSections &sections) {
+    if (t_hold.lock && &t_hold.lock->sections_ == &sections) EndRead(t_hold);
+  }
+  static void Wrote(const CWebSession::PairSections &sections) {
+    if (t_hold.lock && t_hold.taking && &t_hold.lock->sections_ == &sections) t_hold.wrote = true;
+  }
+
  private:
+  static void EndRead(Hold &hold) {
+    if (!hold.reading) return;
+    hold.reading = false;
+    hold.lock->sections_.EndRead();
+  }
+
+  CWebSession::PairSections &sections_;
   std::mutex mutex_;
   std::condition_variable free_;
   bool contacted_ = false;
   bool heldAlone_ = false;
   int waitingAlone_ = 0;
   int sharers_ = 0;
+  unsigned long long takeOvers_ = 0;  // written under the sections' lock
 };
 
 }  // namespace
 
 class CWebCookieStore : public IWebCookieStore {
  public:
-  CWebCookieStore() : typedLock_(new CWebServLock), lock_(typedLock_) {}
+  explicit CWebCookieStore(CWebSession::PairSections &sections)
+      : typedLock_(new CWebServLock(sections)), lock_(typedLock_) {}
 
   void SetValue(const std::string &key, const std::string &value) override {
-    std::lock_guard<std::mutex> guard(mutex_);
-    values_[key] = value;
-    dirty_ = true;
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      values_[key] = value;
+      dirty_ = true;
+    }
+    CWebServLock::Wrote(typedLock_->Sections());
   }
   std::string GetValue(const std::string &key) override {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -104,7 +217,7 @@ class CWebCookieStore : public IWebCookieStore {
 };
 
 CWebSession::CWebSession(std::wstring defaultServAddr)
-    : defaultServAddr_(std::move(defaultServAddr)) {}
+    : sections_(new PairSections), defaultServAddr_(std::move(defaultServAddr)) {}
 
 CWebSession::~CWebSession() = default;
 
@@ -119,19 +232,27 @@ std::wstring CWebSession::GetDefaultServAddr() {
 }
 
 std::string CWebSession::GetRoute() {
-  std::lock_guard<std::mutex> guard(mutex_);
-  return route_;
+  std::string route;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    route = route_;
+  }
+  CWebServLock::ReadDone(*sections_);
+  return route;
 }
 
 void CWebSession::SetRoute(const std::string &route) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  route_ = route;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    route_ = route;
+  }
+  CWebServLock::Wrote(*sections_);
 }
 
 IWebCookieStore *CWebSession::GetCookieStore(const std::wstring &servAddr) {
   std::lock_guard<std::mutex> guard(mutex_);
   std::unique_ptr<CWebCookieStore> &store = stores_[servAddr];
-  if (!store) store.reset(new CWebCookieStore);
+  if (!store) store.reset(new CWebCookieStore(*sections_));
   return store.get();
 }
 

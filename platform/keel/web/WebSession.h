@@ -1,7 +1,11 @@
 // CWebSession: the in-memory session provider. Stores live as long as the
 // session. A store's lock is held alone by the first run on its address
 // (and by the first after the store was marked not valid), so that one
-// session is made; later runs share it.
+// session is made; later runs share it. A run makes its calls between
+// Lock and Unlock on its own thread; the session cookie and the route it
+// reads (up to GetRoute) are those of one take-over, and its CanUpdate is
+// true only when no other run wrote them since: the pair is read and
+// written whole, and an older reply never overwrites a newer one.
 #pragma once
 
 #include <map>
@@ -25,7 +29,10 @@ class CWebSession : public IWebSession {
   void SetRoute(const std::string &route) override;
   IWebCookieStore *GetCookieStore(const std::wstring &servAddr) override;
 
+  class PairSections;
+
  private:
+  std::unique_ptr<PairSections> sections_;
   std::mutex mutex_;
   std::wstring defaultServAddr_;
   std::string route_;
