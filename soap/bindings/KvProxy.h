@@ -11,6 +11,7 @@
 #include "AttachmentReferences.h"
 #include "ContentCharset.h"
 #include "DimeChunks.h"
+#include "FaultRecord.h"
 #include "HttpFrame.h"
 #include "ReplyTextFilter.h"
 #include "TextEncoding.h"
@@ -87,6 +88,8 @@ class KvProxyBase : public soap {
            Response *response, const char *responseTag) {
     if (!soap_endpoint) soap_endpoint = defaultEndpoint_;
     frame_.StartCall(this);
+    // What the call's error is written into (FaultRecord.h).
+    faultRecord_.SetOn(this);
     if (send(this, soap_endpoint, "", request)) return error;
     if (!response) return soap_closesock(this);
     response->soap_default(this);
@@ -102,6 +105,7 @@ class KvProxyBase : public soap {
   int EndReply();
   int Abandon();
   bool OverLimit();
+  int ReadFault();
   int ClassifyFault(int result);
   // The reply's XML text passes through textFilter_ (see ReplyTextFilter.h),
   // read in the encoding that labels it (see ContentCharset.h).
@@ -196,6 +200,7 @@ class KvProxyBase : public soap {
   // The settings as made, restored by Renew.
   Settings settings_;
   HttpFrame frame_;
+  FaultRecord faultRecord_;
   int (*send_)(struct soap *, const char *, size_t) = nullptr;
   SOAP_SOCKET (*open_)(struct soap *, const char *, const char *, int) = nullptr;
   size_t (*recv_)(struct soap *, char *, size_t) = nullptr;
