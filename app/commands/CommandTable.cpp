@@ -147,9 +147,17 @@ extern "C" __attribute__((visibility("default"))) void GetCommands(std::vector<I
     ICmdObject *command = nullptr;
     std::wstring why;
     // A row that could not be made is left out; the rest are still made.
+    // Memory that runs out for the table itself ends the table (the start
+    // fails), the command just made freed.
     if (!CallOutside([&] { command = kRows[row](); }, why))
       WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR,
                               (L"command row " + std::to_wstring(row) + L" was not made: " + why).c_str());
-    if (command) commands.push_back(command);
+    if (!command) continue;
+    try {
+      commands.push_back(command);
+    } catch (...) {
+      delete command;
+      throw;
+    }
   }
 }

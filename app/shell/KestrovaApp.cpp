@@ -183,8 +183,11 @@ BOOL CKestrovaApp::StartSequence() {
   m_pFramework = NewLifetimeFramework(frame);
   std::wstring why;
   // The core data and every manager come from here: nothing goes on
-  // without them.
-  if (!CallOutside([this] { m_pFramework->InitLoginInstance(L"config/System/resources.cfg"); }, why))
+  // without them. Memory that runs out for the framework's own lists and
+  // tables (not for an outside object, which its row skips) ends the start
+  // as out of memory.
+  if (!CallOutside([this] { RunOwnCode([this] { m_pFramework->InitLoginInstance(L"config/System/resources.cfg"); }); },
+                   why))
     return StartFailed(L"the login framework could not be set up: " + why);
   // A web-service host without its threads runs no request.
   auto *host = GetManagerAs<KEEL::WEB::CAppWebServiceMgr>(m_pFramework->GetCoreData(), L"AppWebServiceMgr");
