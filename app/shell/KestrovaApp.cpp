@@ -26,6 +26,7 @@
 #include "quilltools/QuillTools.h"
 #include "ShellParts.h"
 #include "ui/TextEscape.h"
+#include "wrench/ExceptionText.h"
 #include "wrench/LogMsg.h"
 #include "wrench/SysRoot.h"
 #include "wrench/TextConvert.h"
@@ -124,9 +125,9 @@ std::string CKestrovaApp::MakeLoginText() const {
     out << '\n';
     if (!out) throw std::bad_alloc();
     text = out.str();
-  } catch (const Json::Exception &) {
-    // jsoncpp's word for a string it found no memory for.
-    throw std::bad_alloc();
+  } catch (const Json::Exception &e) {
+    if (WRENCH::IsJsonOutOfMemory(e)) throw std::bad_alloc();
+    throw;
   }
   return text;
 }
@@ -136,6 +137,8 @@ BOOL CKestrovaApp::InitInstance() {
     return StartSequence();
   } catch (const std::bad_alloc &) {
     return StartFailed(L"out of memory");
+  } catch (const std::exception &e) {
+    return StartFailed(WRENCH::UTF8ToUnicode(WRENCH::ExceptionText(e)));
   }
 }
 
