@@ -250,7 +250,7 @@ bool RunSteps(RunState state, RunCall &call) {
       error.code = -1;
       error.faultMessage = L"Web-service request failed: out of memory";
     }
-    if (rc != kRedirect) LogNetworkError(endpoint, call.ServName(), rc, error);
+    if (rc != kRedirect) LogNetworkError(endpoint, call.ServName(), error.code, error);
   }
 
   TakeOverCookies(call.ResponseEngine(), before, *lock, *store, *state.session);
