@@ -208,6 +208,7 @@ void KvProxyBase::InitEngine(soap_mode imode, soap_mode omode) {
   fdimewrite = &WriteDimeChunk;
   fdimewriteclose = &CloseDimeRecord;
   fpreparefinalrecv = &ResolveReferences;
+  fprepareinitrecv = &SetFaultRecord;
   feltendin = &EndTagRead;
   frame_.Attach(this);
   send_ = fsend;
@@ -384,6 +385,14 @@ size_t KvProxyBase::RecvNow(struct soap *engine, char *data, size_t size) {
   const size_t n = proxy->recv_(engine, data, size);
   engine->recv_timeout = timeout;
   return n;
+}
+
+// The runtime lets go of the engine's fault at the start of a receive:
+// the record is set again before anything of the reply is read.
+int KvProxyBase::SetFaultRecord(struct soap *engine) {
+  auto *proxy = static_cast<KvProxyBase *>(engine);
+  proxy->faultRecord_.SetOn(engine);
+  return SOAP_OK;
 }
 
 int KvProxyBase::CloseNow(struct soap *engine, SOAP_SOCKET socket) {

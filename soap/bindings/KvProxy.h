@@ -127,6 +127,8 @@ class KvProxyBase : public soap {
   static size_t RecvNow(struct soap *engine, char *data, size_t size);
   // Forgets the socket OpenNow connected once it is closed.
   static int CloseNow(struct soap *engine, SOAP_SOCKET socket);
+  // Sets the proxy's fault record on the engine as a receive starts.
+  static int SetFaultRecord(struct soap *engine);
   int ReplyDone(int result);
   static int FilterText(struct soap *engine, char *buf, size_t *len, size_t maxlen);
   // The runtime takes the next end tag for the end of the element it reads
