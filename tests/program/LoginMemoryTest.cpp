@@ -67,5 +67,17 @@ TEST_F(ShellTest, ALoginTextReadWithoutMemoryIsTakenWholeOrOutOfMemory) {
   EXPECT_TRUE(outOfMemoryMet);
 }
 
+// A field of another type than text is no text, not memory that ran out
+// (jsoncpp throws its own exception for both).
+TEST_F(ShellTest, ALoginFieldOfAnotherTypeReadsAsAbsent) {
+  MOXCOMMANDS::LOGIN::CLoginMoxCmd login;
+  boost::any param = std::string("{\"Password\":\"pw\",\"ServAddr\":\"host:8080\",\"UserName\":{\"name\":\"张三\"}}\n");
+  login.SetParam(param);
+  EXPECT_NO_THROW(login.Execute());
+  const std::vector<std::wstring> executed = Lines(L"|Execute|");
+  ASSERT_FALSE(executed.empty());
+  EXPECT_NE(executed.back().find(L"|Execute||host:8080"), std::wstring::npos) << KVUI::Utf8(executed.back());
+}
+
 }  // namespace
 }  // namespace kv::test
