@@ -143,9 +143,10 @@ int HttpFrame::ParseHook(struct soap *engine) {
   if (frame.unchunk_) engine->imode = (engine->imode & ~SOAP_IO) | io;
   frame.BeginBody(engine);
   // The runtime sets up its stream for the body after this; what zlib
-  // says of it from now on is this reply's. zlib's state and the runtime's
-  // inflation buffer are made then without a check: the buffer is made
-  // here, where a failure is the call's.
+  // says of it from now on is this reply's. An allocation of zlib's that
+  // fails is noted (the runtime reports it as broken data); the runtime's
+  // inflation buffer, made then without a check, is made here, where a
+  // failure is the call's.
   if (engine->d_stream) {
     engine->d_stream->msg = nullptr;
     engine->d_stream->zalloc = &ZlibAlloc;
