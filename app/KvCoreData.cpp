@@ -211,9 +211,12 @@ void CKvCoreData::CreateMgrs(std::list<IMgrObject *> &managers) {
     // A row that throws is skipped; the rest of the list is still made.
     // Memory that runs out for the list itself ends the list (the start
     // fails), the manager just made freed.
-    if (!CallOutside([&] { manager = row.make(*this, row.name ? std::wstring(row.name) : std::wstring()); }, why))
-      LogRowFailed(row, why);
-    if (!manager) continue;
+    const bool returned =
+        CallOutside([&] { manager = row.make(*this, row.name ? std::wstring(row.name) : std::wstring()); }, why);
+    if (!manager) {
+      LogRowFailed(row, returned ? L"it gave no manager" : why);
+      continue;
+    }
     try {
       managers.push_back(manager);
     } catch (...) {
