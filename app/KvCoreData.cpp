@@ -209,9 +209,20 @@ void CKvCoreData::CreateMgrs(std::list<IMgrObject *> &managers) {
     IMgrObject *manager = nullptr;
     std::wstring why;
     // A row that throws is skipped; the rest of the list is still made.
-    if (!CallOutside([&] { manager = row.make(*this, row.name ? std::wstring(row.name) : std::wstring()); }, why))
-      LogRowFailed(row, why);
-    if (manager) managers.push_back(manager);
+    // Memory that runs out for the list itself ends the list (the start
+    // fails), the manager just made freed.
+    const bool returned =
+        CallOutside([&] { manager = row.make(*this, row.name ? std::wstring(row.name) : std::wstring()); }, why);
+    if (!manager) {
+      LogRowFailed(row, returned ? L"it gave no manager" : why);
+      continue;
+    }
+    try {
+      managers.push_back(manager);
+    } catch (...) {
+      delete manager;
+      throw;
+    }
   }
 }
 

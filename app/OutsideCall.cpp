@@ -6,10 +6,22 @@
 #include "wrench/LogMsg.h"
 #include "wrench/TextConvert.h"
 
+void RunOwnCode(const std::function<void()> &call) {
+  try {
+    call();
+  } catch (const OwnOutOfMemory &) {
+    throw;
+  } catch (const std::bad_alloc &) {
+    throw OwnOutOfMemory();
+  }
+}
+
 bool CallOutside(const std::function<void()> &call, std::wstring &why) {
   try {
     call();
     return true;
+  } catch (const OwnOutOfMemory &) {
+    throw;
   } catch (const std::exception &e) {
     why = WRENCH::UTF8ToUnicode(WRENCH::ExceptionText(e));
   } catch (...) {

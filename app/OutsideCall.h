@@ -4,11 +4,22 @@
 #pragma once
 
 #include <functional>
+#include <new>
 #include <string>
+
+/// Memory that ran out in the program's own code (its transcript, lists or
+/// tables) while an outside call ran: no failure of the outside object, so
+/// CallOutside and TryOutsideStep let it through to the program, which
+/// ends its start or itself for want of memory.
+class OwnOutOfMemory : public std::bad_alloc {};
+
+/// Runs `call`, program code that an outside call may run, with memory
+/// that runs out there thrown on as OwnOutOfMemory.
+void RunOwnCode(const std::function<void()> &call);
 
 /// Runs `call`; true when it returned, false with `why` (the exception's
 /// text, "out of memory" for std::bad_alloc, or "an unknown exception")
-/// when it threw.
+/// when it threw. OwnOutOfMemory goes on to the caller.
 bool CallOutside(const std::function<void()> &call, std::wstring &why);
 
 /// Runs `call` as one step of the program; when it throws, logs "STEP was

@@ -242,6 +242,8 @@ int Run(int argc, char **argv) {
   KEEL::WEB::CAppWebServiceMgr host;
   std::string error;
   if (!host.Load(config, error)) {
+    // An empty reason: memory ran out before the host could say so.
+    if (error.empty()) throw std::bad_alloc();
     std::fprintf(stderr, "kv_managers_demo: %s\n", Shown(error).c_str());
     return 1;
   }

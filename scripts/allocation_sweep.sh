@@ -5,16 +5,26 @@
 # 1000) and the managers' walk-through, each with its Nth allocation
 # failing (malloc, calloc, realloc or memalign, counted from the process's
 # first; tests/program/ResourceFailure.cpp), for N = FIRST, FIRST + STRIDE,
-# ... up to the number of allocations of a run without a failure. Runs go
-# side by side, WORKERS at a time, each worker with a test server of its
-# own, reset before each run. Not part of CTest: a full sweep takes hours.
+# ... up to the number of allocations of a run without a failure. With
+# --persist every allocation from the Nth on fails (memory that stays
+# exhausted). Runs go side by side, WORKERS at a time, each worker with a
+# test server of its own, reset before each run. Not part of CTest: a full
+# sweep takes hours.
 #
-#   scripts/allocation_sweep.sh [--stride S] [--first N] [--last N]
-#                               [--workers W] [--only demo|walkthrough]
+#   scripts/allocation_sweep.sh [--stride S] [--first N | --tail K]
+#                               [--last N] [--workers W] [--persist]
+#                               [--only demo|walkthrough] [--shape SHAPE]
 #                               [--keep DIR]
 #
+# --shape runs the program alone with a script of one call
+# (Device_listDevice, after the demonstration's leading answers) whose
+# reply has that shape: 503 (an HTML error page), 404, text (a 200 with a
+# text body), gzip (gzip'd replies: the fault of info code 1000) or mime
+# (a MIME package: an envelope with an empty list and an attachment).
+# --tail K sweeps the last K allocations of a run without a failure.
+#
 # Defaults: stride 1, first 1, last a little past the allocations of a run
-# without a failure, 4 workers, both runs. It prints, for each
+# without a failure (2 %, at most 200), 4 workers, both runs. It prints, for each
 # run, the counts of runs, runs whose allocation failed, signals, hangs
 # (still running after the guard, 120 s: killed), `terminate` lines,
 # silent ends (the program: no "# exit" line and nothing on standard
@@ -22,31 +32,45 @@
 # standard error and no failed step), exit-0 runs whose start failed, the
 # dynamic loader's exit 127 while the program ran, and, for the program,
 # exit-0 runs that lost the hand-over (a login without user and server) or
-# the server's word (no box for the info code 1000), and calls that
-# reported a fault read without memory as "Unexpected element in the SOAP
-# body". Each finding is listed with its N, standard error and last lines in
-# DIR/findings.txt (DIR: --keep, else a temporary directory that goes).
-# The exit code is 0 when nothing but loader exits was found.
+# the server's word (no box for the info code 1000), calls that reported
+# a fault read without memory as "Unexpected element in the SOAP body",
+# and calls whose failure names another cause than the run without a
+# failure gave, where it is not out of memory (wrong-cause). Each run's
+# standard output is compared with the run's without a failure (ports
+# aside): a changed one is counted by class, "changed-oom-call" (the lines
+# changed are calls that failed for want of memory and what follows from
+# them: a box or journal lines they no longer reach), "changed-said" (the
+# run said why on standard error, or ended with another exit code than 0),
+# "changed-outside-skipped" (journal lines missing, nothing else, and the
+# run's log says which outside step was skipped) or "changed-silently"
+# (exit 0, nothing said, other lines changed: a finding). Each finding is listed with its N, standard error and last
+# lines in DIR/findings.txt (DIR: --keep, else a temporary directory that
+# goes). The exit code is 0 when nothing but loader exits was found.
 set -euo pipefail
-stride=1 first=1 last_given="" workers=4 only="" keep=""
+stride=1 first=1 tail="" last_given="" workers=4 only="" keep="" persist="" shape=""
 while [ $# -gt 0 ]; do
   case $1 in
     --stride) stride=$2; shift 2 ;;
     --first) first=$2; shift 2 ;;
+    --tail) tail=$2; shift 2 ;;
     --last) last_given=$2; shift 2 ;;
     --workers) workers=$2; shift 2 ;;
+    --persist) persist=1; shift ;;
     --only) only=$2; shift 2 ;;
+    --shape) shape=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
     *)
-      echo "usage: $0 [--stride S] [--first N] [--last N] [--workers W] [--only demo|walkthrough] [--keep DIR]" >&2
+      echo "usage: $0 [--stride S] [--first N | --tail K] [--last N] [--workers W] [--persist] [--only demo|walkthrough] [--shape 503|404|text|gzip|mime] [--keep DIR]" >&2
       exit 2
       ;;
   esac
 done
-for n in "$stride" "$first" "$workers" ${last_given:+"$last_given"}; do
-  case $n in '' | *[!0-9]* | 0*) echo "$0: --stride, --first, --last and --workers take a whole number from 1" >&2; exit 2 ;; esac
+for n in "$stride" "$first" "$workers" ${last_given:+"$last_given"} ${tail:+"$tail"}; do
+  case $n in '' | *[!0-9]* | 0*) echo "$0: --stride, --first, --tail, --last and --workers take a whole number from 1" >&2; exit 2 ;; esac
 done
 case $only in '' | demo | walkthrough) ;; *) echo "$0: --only takes demo or walkthrough" >&2; exit 2 ;; esac
+case $shape in '' | 503 | 404 | text | gzip | mime) ;; *) echo "$0: --shape takes 503, 404, text, gzip or mime" >&2; exit 2 ;; esac
+[ -z "$shape" ] || only=demo
 
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -60,6 +84,7 @@ program=$root/$build/app/shell/kestrova
 walkthrough=$root/$build/examples/kv_managers_demo
 interposer=$(find "$root/$build/tests/program" -maxdepth 1 -name 'libkv_resource_failure.so' | head -n1)
 demo=$root/examples/demo.kvs
+config=$root/$build/app/shell/config
 [ -x "$program" ] && [ -x "$walkthrough" ] && [ -n "$interposer" ] || { echo "$0: the build made no program" >&2; exit 1; }
 
 if [ -n "$keep" ]; then
@@ -73,6 +98,11 @@ cleanup() {
   [ -n "$keep" ] || rm -rf "$dir"
 }
 trap cleanup EXIT
+# With a shape: one call, after the demonstration's leading answers.
+if [ -n "$shape" ]; then
+  { sed -n '/^set /p' "$demo"; echo "call Device_listDevice"; } >"$dir/one-call.kvs"
+  demo=$dir/one-call.kvs
+fi
 
 # One control request to a worker's test server.
 post() {  # PORT PATH BODY
@@ -83,25 +113,36 @@ post() {  # PORT PATH BODY
   exec 3<&-
 }
 # The server as run.sh leaves it: its seed, and the fault of info code 1000
-# for the next listDevice call.
+# for the next listDevice call; with a shape, the first reply has it.
 prepare() {  # PORT
   post "$1" /control/reset '{}'
   post "$1" /control/fault '{"operation": "listDevice", "infoCode": 1000, "message": "设备列表暂时无法读取", "count": 1}'
+  case $shape in
+    503) post "$1" /control/canned '{"status": 503, "headers": {"Content-Type": "text/html"}, "body": "<html><head><title>503 Service Unavailable</title></head><body><h1>Service Unavailable</h1></body></html>"}' ;;
+    404) post "$1" /control/canned '{"status": 404, "headers": {"Content-Type": "text/html"}, "body": "<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1></body></html>"}' ;;
+    text) post "$1" /control/canned '{"status": 200, "headers": {"Content-Type": "text/plain"}, "body": "the service is down"}' ;;
+    gzip) post "$1" /control/gzip '{"on": true}' ;;
+    # The root part, an envelope with an empty device list, then an
+    # attachment.
+    mime) post "$1" /control/canned '{"status": 200, "headers": {"Content-Type": "multipart/related; boundary=\"B\"; type=\"text/xml\"; start=\"<root>\""}, "body": "--B\r\nContent-Type: text/xml; charset=utf-8\r\nContent-ID: <root>\r\n\r\n<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><ns:listDeviceResponse xmlns:ns=\"http://pathwalk.ws.ruvu/\"/></SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n--B\r\nContent-Type: application/octet-stream\r\nContent-ID: <p1>\r\n\r\nbytes of a picture\r\n--B--\r\n"}' ;;
+  esac
 }
 
 # Runs the program (demo) or the walk-through with allocation N failing
 # (0: none) against the server on PORT, in the directory OUT: out, err,
-# rc, and failed when the allocation failed. The program's installation
-# root is the build tree's, as in run.sh; the walk-through's is OUT/root.
+# rc, and failed when the allocation failed. The installation root is
+# OUT/root (the program's with the build tree's configuration, as in
+# run.sh), its log emptied before each run.
 run_one() {  # KIND N PORT OUT
   local kind=$1 n=$2 port=$3 out=$4
-  rm -f "$out/failed"
+  rm -f "$out/failed" "$out/root/log/log.log"
   prepare "$port"
   local env=(LD_PRELOAD="$interposer" KV_FAIL_ALLOCATION="$n" KV_FAIL_ALLOCATION_REPORT="$out/failed")
   [ "$n" != 0 ] || env=(LD_PRELOAD="$interposer" KV_FAIL_ALLOCATION_COUNT="$out/count")
+  [ -z "$persist" ] || [ "$n" = 0 ] || env+=(KV_FAIL_ALLOCATION_PERSIST=1)
   set +e
   if [ "$kind" = demo ]; then
-    timeout -s KILL 120 env -u KV_INSTALL_ROOT "${env[@]}" "$program" --script "$demo" \
+    timeout -s KILL 120 env KV_INSTALL_ROOT="$out/root" "${env[@]}" "$program" --script "$demo" \
       "demo\$\$demo-password\$\$127.0.0.1:$port\$\$kv-sync\$\$kv-sync.dat" >"$out/out" 2>"$out/err" </dev/null
   else
     timeout -s KILL 120 env "${env[@]}" KV_INSTALL_ROOT="$out/root" "$walkthrough" --server "127.0.0.1:$port" \
@@ -120,6 +161,7 @@ classify() {  # KIND OUT
   [ "$rc" -lt 128 ] || echo signal
   grep -q 'terminate called' "$out/err" && echo terminate
   if [ "$rc" = 127 ] && grep -q 'ld\.so\|error while loading shared libraries' "$out/err"; then echo loader; return; fi
+  compare "$kind" "$out"
   if [ "$kind" = demo ]; then
     grep -q '^# exit ' "$out/out" || [ -s "$out/err" ] || echo silent
     if [ "$rc" = 0 ]; then
@@ -135,6 +177,34 @@ classify() {  # KIND OUT
   return 0
 }
 
+# A run's output with its server's port and its installation root taken
+# out.
+portless() { sed -E -e 's/127\.0\.0\.1:[0-9]+/127.0.0.1:PORT/g' -e "s|$1/root|ROOT|g" "$1/out"; }
+
+# How the run's output differs from the run's without a failure (nothing
+# when it does not), and calls whose failure names another cause than out
+# of memory where the run without a failure read otherwise.
+compare() {  # KIND OUT
+  local kind=$1 out=$2 changed added removed
+  changed=$(diff <(portless "$dir/base/$kind") <(portless "$out") | grep '^[<>]' || true)
+  [ -n "$changed" ] || return 0
+  added=$(grep '^>' <<<"$changed" || true)
+  removed=$(grep '^<' <<<"$changed" || true)
+  grep '^> call: ' <<<"$added" | grep -qv 'out of memory' && echo wrong-cause
+  if [ "$(cat "$out/rc")" != 0 ] || [ -s "$out/err" ]; then
+    echo changed-said
+  elif grep -q '^> call: .*out of memory' <<<"$added" &&
+    ! grep -v '^> call: .*out of memory\|^> box: ' <<<"$added" | grep -q . &&
+    ! grep -v '^< journal: \|^< box: \|^< call: ' <<<"$removed" | grep -q .; then
+    echo changed-oom-call
+  elif [ -z "$added" ] && ! grep -v '^< journal: ' <<<"$removed" | grep -q . &&
+    grep -q 'was skipped\|was not made' "$out/root/log/log.log" 2>/dev/null; then
+    echo changed-outside-skipped
+  else
+    echo changed-silently
+  fi
+}
+
 # Worker W: N = FIRST + (W + k * WORKERS) * STRIDE up to LAST; counts in
 # w$W/KIND.counts, findings in w$W/KIND.findings.
 worker() {  # KIND W LAST
@@ -142,6 +212,7 @@ worker() {  # KIND W LAST
   port=$(cat "$dir/peer$w/peer.port")
   out=$dir/w$w/$kind
   mkdir -p "$out/root"
+  [ "$kind" != demo ] || cp -r "$config" "$out/root/"
   : >"$dir/w$w/$kind.findings"
   declare -A count=()
   for ((n = first + w * stride; n <= last; n += workers * stride)); do
@@ -151,6 +222,7 @@ worker() {  # KIND W LAST
     while read -r found; do
       [ -n "$found" ] || continue
       count[$found]=$((${count[$found]:-0} + 1))
+      case $found in changed-said | changed-oom-call | changed-outside-skipped) continue ;; esac
       {
         echo "== $kind N=$n: $found (exit code $(cat "$out/rc"))"
         echo "--- standard error"; head -c 1500 "$out/err"
@@ -173,13 +245,15 @@ for kind in "${kinds[@]}"; do
   # The number of allocations of a run without a failure (it varies a
   # little from run to run: a few more are tried).
   mkdir -p "$dir/base/$kind/root"
+  [ "$kind" != demo ] || cp -r "$config" "$dir/base/$kind/root/"
   run_one "$kind" 0 "$(cat "$dir/peer0/peer.port")" "$dir/base/$kind"
   base=$(cat "$dir/base/$kind/count" 2>/dev/null || echo 0)
   if [ "$(cat "$dir/base/$kind/rc")" != 0 ] || [ "$base" -lt 1000 ]; then
     echo "$kind without a failure: exit code $(cat "$dir/base/$kind/rc"), $base allocations" >&2
     exit 1
   fi
-  last=${last_given:-$((base + base / 50))}
+  last=${last_given:-$((base + (base / 50 < 200 ? base / 50 : 200)))}
+  [ -z "$tail" ] || first=$((base > tail ? base - tail : 1))
   echo "== $kind: $base allocations without a failure; N = $first to $last, every $stride, $workers workers" >&2
   start=$SECONDS
   pids=()
@@ -194,12 +268,14 @@ for kind in "${kinds[@]}"; do
     cat "$dir/w$w/$kind.findings" >>"$dir/findings.txt"
   done
   echo "$kind ($((SECONDS - start)) s): runs ${total[runs]:-0}, with the allocation failed ${total[failed]:-0}"
-  names=(signal hang terminate silent loader)
+  names=(signal hang terminate silent loader wrong-cause changed-silently)
   [ "$kind" = walkthrough ] || names+=(start-failed-exit-0 handover-lost word-lost unexpected-element)
   for name in "${names[@]}"; do
     echo "  $name: ${total[$name]:-0}"
     [ "$name" = loader ] || [ "${total[$name]:-0}" = 0 ] || status=1
   done
+  # Changed outputs that are results the README documents.
+  for name in changed-said changed-oom-call changed-outside-skipped; do echo "  $name: ${total[$name]:-0}"; done
   unset total
 done
 [ -z "$keep" ] || echo "findings: $dir/findings.txt"

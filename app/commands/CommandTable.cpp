@@ -35,12 +35,12 @@ using MakeRow = ICmdObject *(*)();
 
 template <class T>
 ICmdObject *Make() {
-  return new (std::nothrow) T();
+  return new T();
 }
 
 template <class T>
 ICmdObject *MakeNamed(const wchar_t *name) {
-  return new (std::nothrow) T(std::wstring(name));
+  return new T(std::wstring(name));
 }
 
 // A factory's object that is no command is not ours to keep.
@@ -147,9 +147,20 @@ extern "C" __attribute__((visibility("default"))) void GetCommands(std::vector<I
     ICmdObject *command = nullptr;
     std::wstring why;
     // A row that could not be made is left out; the rest are still made.
-    if (!CallOutside([&] { command = kRows[row](); }, why))
+    // Memory that runs out for the table itself ends the table (the start
+    // fails), the command just made freed.
+    const bool returned = CallOutside([&] { command = kRows[row](); }, why);
+    if (!command) {
+      if (returned) why = L"it gave no command";
       WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR,
                               (L"command row " + std::to_wstring(row) + L" was not made: " + why).c_str());
-    if (command) commands.push_back(command);
+      continue;
+    }
+    try {
+      commands.push_back(command);
+    } catch (...) {
+      delete command;
+      throw;
+    }
   }
 }

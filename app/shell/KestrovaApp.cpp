@@ -26,6 +26,7 @@
 #include "quilltools/QuillTools.h"
 #include "ShellParts.h"
 #include "ui/TextEscape.h"
+#include "wrench/ExceptionText.h"
 #include "wrench/LogMsg.h"
 #include "wrench/SysRoot.h"
 #include "wrench/TextConvert.h"
@@ -124,9 +125,9 @@ std::string CKestrovaApp::MakeLoginText() const {
     out << '\n';
     if (!out) throw std::bad_alloc();
     text = out.str();
-  } catch (const Json::Exception &) {
-    // jsoncpp's word for a string it found no memory for.
-    throw std::bad_alloc();
+  } catch (const Json::Exception &e) {
+    if (WRENCH::IsJsonOutOfMemory(e)) throw std::bad_alloc();
+    throw;
   }
   return text;
 }
@@ -136,6 +137,8 @@ BOOL CKestrovaApp::InitInstance() {
     return StartSequence();
   } catch (const std::bad_alloc &) {
     return StartFailed(L"out of memory");
+  } catch (const std::exception &e) {
+    return StartFailed(WRENCH::UTF8ToUnicode(WRENCH::ExceptionText(e)));
   }
 }
 
@@ -183,8 +186,11 @@ BOOL CKestrovaApp::StartSequence() {
   m_pFramework = NewLifetimeFramework(frame);
   std::wstring why;
   // The core data and every manager come from here: nothing goes on
-  // without them.
-  if (!CallOutside([this] { m_pFramework->InitLoginInstance(L"config/System/resources.cfg"); }, why))
+  // without them. Memory that runs out for the framework's own lists and
+  // tables (not for an outside object, which its row skips) ends the start
+  // as out of memory.
+  if (!CallOutside([this] { RunOwnCode([this] { m_pFramework->InitLoginInstance(L"config/System/resources.cfg"); }); },
+                   why))
     return StartFailed(L"the login framework could not be set up: " + why);
   // A web-service host without its threads runs no request.
   auto *host = GetManagerAs<KEEL::WEB::CAppWebServiceMgr>(m_pFramework->GetCoreData(), L"AppWebServiceMgr");

@@ -27,6 +27,7 @@
 #include "EventScript.h"
 #include "KestrovaApp.h"
 #include "OutputFailure.h"
+#include "OutsideCall.h"
 #include "ProgramArgs.h"
 #include "ScriptSource.h"
 #include "Transcript.h"
@@ -165,14 +166,18 @@ int Run(int argc, char **argv) {
   if (!app.script->Load(std::move(text), scriptName)) return 2;
   app.begun = true;
 
+  // The transcript is the program's own, also where an outside object's
+  // call writes it (RunOwnCode).
   KVOUTSIDE::CJournal::Instance().SetSink([](const KVOUTSIDE::JournalEntry &entry) {
-    std::vector<std::wstring> fields{entry.cls, entry.name, entry.op};
-    fields.insert(fields.end(), entry.args.begin(), entry.args.end());
-    transcript.Fields("journal: ", fields);
+    RunOwnCode([&entry] {
+      std::vector<std::wstring> fields{entry.cls, entry.name, entry.op};
+      fields.insert(fields.end(), entry.args.begin(), entry.args.end());
+      transcript.Fields("journal: ", fields);
+    });
   });
-  KVUI::SetPlatformTrace([](const std::wstring &call) { transcript.Line("platform: ", call); });
+  KVUI::SetPlatformTrace([](const std::wstring &call) { RunOwnCode([&call] { transcript.Line("platform: ", call); }); });
   KVUI::SetBoxObserver([](const KVUI::BoxRecord &box) {
-    transcript.Entry("box: ", KVUI::DescribeBox(box, KVSHELL::CTranscript::kMaxFieldChars));
+    RunOwnCode([&box] { transcript.Entry("box: ", KVUI::DescribeBox(box, KVSHELL::CTranscript::kMaxFieldChars)); });
   });
   // The server ending the login ends the process at once: the transcript
   // says so before it goes, and keeps an event that could not run.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -99,7 +100,7 @@ void HttpFrame::StartCall(struct soap *engine, Clock::time_point start) {
   interim_.Start(engine->recv_maxlength);
   deflate_ = DeflateStart::kSeen;
   heldAt_ = heldSize_ = 0;
-  zlibMessage_ = endWhileInflating_ = false;
+  zlibMessage_ = endWhileInflating_ = outOfMemory_ = false;
   bodyBytes_ = headBytes_ = 0;
   hasDeadline_ = engine->transfer_timeout != 0;
   if (hasDeadline_) {
@@ -142,10 +143,23 @@ int HttpFrame::ParseHook(struct soap *engine) {
   if (frame.unchunk_) engine->imode = (engine->imode & ~SOAP_IO) | io;
   frame.BeginBody(engine);
   // The runtime sets up its stream for the body after this; what zlib
-  // says of it from now on is this reply's.
+  // says of it from now on is this reply's. An allocation of zlib's that
+  // fails is noted (the runtime reports it as broken data); the runtime's
+  // inflation buffer, made then without a check, is made here, where a
+  // failure is the call's.
   if (engine->d_stream) {
     engine->d_stream->msg = nullptr;
+    engine->d_stream->zalloc = &ZlibAlloc;
+    engine->d_stream->zfree = &ZlibFree;
+    engine->d_stream->opaque = &frame;
     frame.zlibMessage_ = true;
+  }
+  if (engine->zlib_in != SOAP_ZLIB_NONE && !engine->z_buf) {
+    engine->z_buf = static_cast<char *>(std::malloc(sizeof engine->buf));
+    if (!engine->z_buf) {
+      frame.outOfMemory_ = true;
+      return engine->error = SOAP_EOM;
+    }
   }
   if (engine->zlib_in == SOAP_ZLIB_DEFLATE) frame.HoldDeflateStart(engine);
   return result;
@@ -436,6 +450,14 @@ size_t HttpFrame::SeeDeflateStart(struct soap *engine, char *buf, size_t size) {
   std::memmove(buf, buf + 1, size);
   return size;
 }
+
+void *HttpFrame::ZlibAlloc(void *opaque, unsigned items, unsigned size) {
+  void *memory = std::calloc(items, size);
+  if (!memory) static_cast<HttpFrame *>(opaque)->outOfMemory_ = true;
+  return memory;
+}
+
+void HttpFrame::ZlibFree(void *, void *address) { std::free(address); }
 
 const char *HttpFrame::ZlibMessage(struct soap *engine) const {
   return zlibMessage_ && engine->d_stream ? engine->d_stream->msg : nullptr;

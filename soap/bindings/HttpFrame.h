@@ -92,6 +92,9 @@ class HttpFrame {
   int ReportShort(struct soap *engine);
   /// Sets the engine's error to SOAP_EOF with a fault naming the deadline.
   int ReportDeadline(struct soap *engine);
+  /// True when the inflation of this call's reply found no memory (zlib
+  /// reports that as broken data).
+  bool OutOfMemory() const { return outOfMemory_; }
 
  private:
   enum class Kind { kHead, kUntilClose, kLength, kChunked };
@@ -123,6 +126,10 @@ class HttpFrame {
   size_t SeeDeflateStart(struct soap *engine, char *buf, size_t size);
   // What zlib said of this reply's stream, if anything.
   const char *ZlibMessage(struct soap *engine) const;
+  // zlib's allocation for the runtime's stream (opaque: the frame); a
+  // failure is noted.
+  static void *ZlibAlloc(void *opaque, unsigned items, unsigned size);
+  static void ZlibFree(void *opaque, void *address);
   // Takes the bytes of `data` that belong to a chunked body, to its last
   // chunk, and returns how many to hand on, moved to the front of `data`:
   // the chunks' data when unchunking, else the chunks as they came with
@@ -168,6 +175,7 @@ class HttpFrame {
   size_t heldSize_ = 0;
   bool zlibMessage_ = false;        // the stream's message is this reply's
   bool endWhileInflating_ = false;  // the runtime read the body's end inside its compressed data
+  bool outOfMemory_ = false;        // the inflation found no memory
   std::chrono::steady_clock::time_point deadline_{};
   bool hasDeadline_ = false;
   char text_[192] = {};

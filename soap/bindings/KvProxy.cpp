@@ -208,6 +208,7 @@ void KvProxyBase::InitEngine(soap_mode imode, soap_mode omode) {
   fdimewrite = &WriteDimeChunk;
   fdimewriteclose = &CloseDimeRecord;
   fpreparefinalrecv = &ResolveReferences;
+  fprepareinitrecv = &SetFaultRecord;
   feltendin = &EndTagRead;
   parseHeader_ = fparsehdr;
   fparsehdr = &SetCookieHook;
@@ -386,6 +387,14 @@ size_t KvProxyBase::RecvNow(struct soap *engine, char *data, size_t size) {
   const size_t n = proxy->recv_(engine, data, size);
   engine->recv_timeout = timeout;
   return n;
+}
+
+// The runtime lets go of the engine's fault at the start of a receive:
+// the record is set again before anything of the reply is read.
+int KvProxyBase::SetFaultRecord(struct soap *engine) {
+  auto *proxy = static_cast<KvProxyBase *>(engine);
+  proxy->faultRecord_.SetOn(engine);
+  return SOAP_OK;
 }
 
 int KvProxyBase::CloseNow(struct soap *engine, SOAP_SOCKET socket) {
@@ -573,8 +582,9 @@ int KvProxyBase::ReplyDone(int result) {
   room_.Stop();
   references_.GiveBack(this);
   chunks_.Reset();
-  // The check had no memory: the call fails as any without memory does.
-  if (textFilter_.OutOfMemory()) {
+  // The check or the inflation had no memory: the call fails as any
+  // without memory does.
+  if (textFilter_.OutOfMemory() || frame_.OutOfMemory()) {
     parts_.Stop();
     error = SOAP_EOM;
     GiveReason(this);
@@ -648,12 +658,7 @@ bool KvProxyBase::OverLimit() {
 int KvProxyBase::EndReply() {
   if (error) {
     if (error != SOAP_TAG_MISMATCH || level != 2) return Abandon();
-    // Where memory runs out while the runtime reads a fault, it gives the
-    // HTTP status in place of its error; the allocation that failed left
-    // ENOMEM behind.
-    errno = 0;
-    int result = ClassifyFault(soap_recv_fault(this, 0));
-    const bool noMemory = errno == ENOMEM;
+    const int result = ReadFault();
     if (frame_.Short()) return frame_.ReportShort(this);
     if (frame_.DeadlineReached()) return frame_.ReportDeadline(this);
     if (frame_.InflateRefused()) return frame_.ReportInflate(this);
@@ -661,7 +666,7 @@ int KvProxyBase::EndReply() {
     if (result == SOAP_CLI_FAULT || result == SOAP_SVR_FAULT || result == SOAP_MUSTUNDERSTAND ||
         result == SOAP_VERSIONMISMATCH || result == SOAP_FAULT)
       return result;
-    if (noMemory) {
+    if (result == SOAP_EOM) {
       soap_set_receiver_error(this, "Out of memory", nullptr, SOAP_EOM);
       soap_closesock(this);
       return error = SOAP_EOM;
@@ -684,9 +689,29 @@ int KvProxyBase::EndReply() {
   return soap_closesock(this);
 }
 
-// The runtime answers SOAP_FAULT for a standard fault code whose envelope
-// prefix was not "SOAP-ENV" on the wire; the stored code is already mapped
-// to our prefix, so classify it again.
+// Reads the fault in the body as the runtime's soap_recv_fault does, but
+// keeps what makes a fault that cannot be read tell its cause: the
+// runtime gives the HTTP status in place of its error then (memory that
+// ran out among them), and writes that error into a record it makes anew,
+// unchecked. Here the proxy's record comes back, and the error read is
+// the result.
+int KvProxyBase::ReadFault() {
+  error = SOAP_OK;
+  if (soap_getfault(this)) {
+    faultRecord_.Restore(this);
+    return error;
+  }
+  faultRecord_.Lend(fault);
+  const int result = ClassifyFault(SOAP_FAULT);
+  if (!soap_body_end_in(this)) soap_envelope_end_in(this);
+  soap_end_recv(this);
+  error = result;
+  return soap_closesock(this);
+}
+
+// A standard fault code gives the fault's class; the code read is mapped
+// to our prefix, "SOAP-ENV", whatever prefix it had on the wire. Any other
+// code is SOAP_FAULT.
 int KvProxyBase::ClassifyFault(int result) {
   if (result != SOAP_FAULT || !fault) return result;
   const char **code = soap_faultcode(this);

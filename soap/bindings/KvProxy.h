@@ -11,6 +11,7 @@
 #include "AttachmentReferences.h"
 #include "ContentCharset.h"
 #include "DimeChunks.h"
+#include "FaultRecord.h"
 #include "HttpFrame.h"
 #include "SetCookieLines.h"
 #include "ReplyTextFilter.h"
@@ -96,6 +97,8 @@ class KvProxyBase : public soap {
     if (!soap_endpoint) soap_endpoint = defaultEndpoint_;
     frame_.StartCall(this, callStart_);
     setCookies_.Clear();
+    // What the call's error is written into (FaultRecord.h).
+    faultRecord_.SetOn(this);
     if (send(this, soap_endpoint, "", request)) return error;
     if (!response) return soap_closesock(this);
     response->soap_default(this);
@@ -111,6 +114,7 @@ class KvProxyBase : public soap {
   int EndReply();
   int Abandon();
   bool OverLimit();
+  int ReadFault();
   int ClassifyFault(int result);
   // The reply's XML text passes through textFilter_ (see ReplyTextFilter.h),
   // read in the encoding that labels it (see ContentCharset.h).
@@ -132,6 +136,8 @@ class KvProxyBase : public soap {
   static size_t RecvNow(struct soap *engine, char *data, size_t size);
   // Forgets the socket OpenNow connected once it is closed.
   static int CloseNow(struct soap *engine, SOAP_SOCKET socket);
+  // Sets the proxy's fault record on the engine as a receive starts.
+  static int SetFaultRecord(struct soap *engine);
   int ReplyDone(int result);
   static int FilterText(struct soap *engine, char *buf, size_t *len, size_t maxlen);
   // The runtime takes the next end tag for the end of the element it reads
@@ -205,6 +211,7 @@ class KvProxyBase : public soap {
   // The settings as made, restored by Renew.
   Settings settings_;
   HttpFrame frame_;
+  FaultRecord faultRecord_;
   SetCookieLines setCookies_;
   std::chrono::steady_clock::time_point callStart_{};
   int (*parseHeader_)(struct soap *, const char *, const char *) = nullptr;

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "AllocationFailure.h"
+#include "AttachmentPackage.h"
 #include "KvWebServiceManager.h"
 #include "LoopbackServer.h"
 #include "keel/web/AppWebServiceMgr.h"
@@ -41,11 +42,12 @@ std::string AddedReply() {
 }
 
 // A fault as the server gives one that the program shows (info code 1000).
-std::string ShownFaultReply() {
-  return LoopbackServer::Http(500, LoopbackServer::Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>"
-                                                            "<faultstring>[1000] 设备列表暂时无法读取</faultstring>"
-                                                            "<detail><info>1000</info></detail></SOAP-ENV:Fault>"));
+std::string ShownFaultEnvelope() {
+  return LoopbackServer::Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>"
+                                  "<faultstring>[1000] 设备列表暂时无法读取</faultstring>"
+                                  "<detail><info>1000</info></detail></SOAP-ENV:Fault>");
 }
+std::string ShownFaultReply() { return LoopbackServer::Http(500, ShownFaultEnvelope()); }
 
 // Runs `fn` on a thread of its own, which ends before this returns.
 void OnNewThread(const std::function<void()> &fn) {
@@ -128,44 +130,67 @@ class HostMemoryTest : public ::testing::Test {
 
 // Each allocation of a thread's first call fails in turn, a fresh thread
 // for each (what the thread sets up for itself on its first call among
-// them): the call ends as a call without the failure ends or fails for
-// want of memory, and says so; a fault whose reading runs out of memory is
-// no "unexpected element". Nothing aborts, and the calls after it work.
+// them), under every shape of reply: memory that comes back after the one
+// failure, and memory that stays exhausted from it on. The call ends as a
+// call without the failure ends or fails for want of memory, and says so (or, with memory gone for good, has no holder or no
+// text for it); never another cause, such as the HTTP status of a fault
+// whose reading ran out of memory, broken gzip data, or an "unexpected
+// element". Nothing crashes or aborts, and the calls after it work.
 TEST_F(HostMemoryTest, AThreadsFirstCallWithoutMemoryFailsAsAnyCall) {
+  using kv::test::Packaging;
+  const std::string added = "<ns:addClashRuleResponse xmlns:ns=\"http://clash.ws.ruvu/\"><return>规则-9</return>"
+                            "</ns:addClashRuleResponse>";
+  const std::string gzip = "Content-Encoding: gzip\r\n";
   const struct {
     const char *name;
     std::string reply;
-    std::wstring answer;  // the holder's text without a failure
   } kTests[] = {
-      {"the server adds the rule", AddedReply(), L""},
-      {"the server refuses with a fault", ShownFaultReply(), L"[1000] 设备列表暂时无法读取"},
+      {"the server adds the rule", AddedReply()},
+      {"the server refuses with a fault", ShownFaultReply()},
+      {"a 503 error page", LoopbackServer::Http(503, "<html><body>Service Unavailable</body></html>", "", "text/html")},
+      {"a 404 error page", LoopbackServer::Http(404, "<html><body>Not Found</body></html>", "", "text/html")},
+      {"a 200 with a text body", LoopbackServer::Http(200, "the service is down", "", "text/plain")},
+      {"a gzip'd fault", LoopbackServer::Http(500, LoopbackServer::Gzip(ShownFaultEnvelope()), gzip)},
+      {"a gzip'd reply", LoopbackServer::Http(200, LoopbackServer::Gzip(LoopbackServer::Envelope(added)), gzip)},
+      {"a MIME package", kv::test::PackagedReply(Packaging::kMime, added, {{"part-1", "bytes of a picture"}})},
+      {"a DIME message", kv::test::PackagedReply(Packaging::kDime, added, {{"part-1", "bytes of a picture"}})},
   };
-  for (const auto &t : kTests) {
-    SCOPED_TRACE(t.name);
-    server.SetDefaultReply(t.reply);
-    std::set<std::wstring> met;
-    bool failed = true;
-    for (std::size_t n = 1; failed; ++n) {
-      ASSERT_LT(n, 100000u) << "the call never passes its allocations";
-      SCOPED_TRACE("allocation " + std::to_string(n));
-      Holder holder;
-      std::wstring text;
-      FailedRun run;
-      OnNewThread([&] {
-        run = RunWithMemoryFailing(n, [&] { rules.ServiceAddClashRule(rule, holder); });
-        text = holder ? holder->GetText() : L"no holder";
-      });
-      RunCompletions();
-      failed = run.failed;
-      EXPECT_FALSE(run.outOfMemory || run.threwOther);
-      met.insert(text);
-      if (text == t.answer) continue;
-      EXPECT_TRUE(failed);
-      EXPECT_TRUE(text == kHost || text == kRequest) << WRENCH::ConvertGBKToUtf8(text);
+  for (const Exhaustion exhaustion : {Exhaustion::kOnce, Exhaustion::kStays}) {
+    const bool stays = exhaustion == Exhaustion::kStays;
+    SCOPED_TRACE(stays ? "memory stays exhausted" : "memory comes back");
+    for (const auto &t : kTests) {
+      SCOPED_TRACE(t.name);
+      server.SetDefaultReply(t.reply);
+      std::wstring answer;  // the holder's text without a failure
+      OnNewThread([&] { answer = AddRule(); });
+      std::set<std::wstring> met;
+      EachAllocationInTurn(
+          [&](std::size_t n) {
+            Holder holder;
+            std::wstring text;
+            FailedRun run;
+            OnNewThread([&] {
+              run = RunWithMemoryFailing(n, [&] { rules.ServiceAddClashRule(rule, holder); }, exhaustion);
+              text = holder ? holder->GetText() : L"no holder";
+            });
+            RunCompletions();
+            EXPECT_FALSE(run.outOfMemory || run.threwOther);
+            met.insert(text);
+            if (text == answer) return run.failed;
+            EXPECT_TRUE(run.failed);
+            EXPECT_TRUE(text == kHost || text == kRequest || (stays && (text == L"no holder" || text.empty())))
+                << WRENCH::ConvertGBKToUtf8(text);
+            return run.failed;
+          },
+          100000);
+      EXPECT_EQ(met.count(answer), 1u) << "no call passed";
+      // With memory gone for good, the text that says so cannot be had.
+      if (stays)
+        EXPECT_GE(met.size(), 2u) << "no call failed for want of memory";
+      else
+        EXPECT_EQ(met.count(kHost), 1u) << "no call failed for want of memory";
+      EXPECT_EQ(AddRule(), answer);
     }
-    EXPECT_EQ(met.count(t.answer), 1u) << "no call passed";
-    EXPECT_EQ(met.count(kHost), 1u) << "no call failed for want of memory";
-    EXPECT_EQ(AddRule(), t.answer);
   }
 }
 
@@ -178,17 +203,14 @@ TEST_F(HostMemoryTest, TheSessionLockNeedsNoMemory) {
   boost::shared_ptr<KEEL::WEB::IWebServLock> lock = session.GetCookieStore(L"127.0.0.1:1")->GetLock();
   for (const char *hold : {"held alone", "shared"}) {
     SCOPED_TRACE(hold);
-    bool failed = true;
-    for (std::size_t n = 1; failed; ++n) {
-      SCOPED_TRACE("allocation " + std::to_string(n));
+    EachAllocationInTurn([&](std::size_t n) {
       FailedRun run;
       OnNewThread([&] {
         run = RunWithMemoryFailing(n, [&] { lock->Lock(); });
         if (!run.outOfMemory && !run.threwOther) lock->Unlock();
       });
-      failed = run.failed;
       EXPECT_FALSE(run.outOfMemory || run.threwOther);
-      EXPECT_FALSE(failed) << "the lock allocated";
+      EXPECT_FALSE(run.failed) << "the lock allocated";
       // A hang guard, not a timing check: a free lock is granted at once.
       std::promise<void> granted;
       std::thread next([&] {
@@ -201,7 +223,8 @@ TEST_F(HostMemoryTest, TheSessionLockNeedsNoMemory) {
         std::_Exit(1);  // the waiting thread cannot be ended
       }
       next.join();
-    }
+      return run.failed;
+    });
   }
 }
 
@@ -214,26 +237,24 @@ TEST_F(HostMemoryTest, AReportWithoutMemoryIsMadeOrSaysSo) {
   host.SetWebErrorObserver(&observer);
   server.SetDefaultReply(ShownFaultReply());
   std::set<std::string> met;
-  bool failed = true;
-  for (std::size_t n = 1; failed; ++n) {
-    ASSERT_LT(n, 100000u) << "the report never passes its allocations";
-    SCOPED_TRACE("allocation " + std::to_string(n));
+  EachAllocationInTurn([&](std::size_t n) {
     observer.shown.clear();
-    ASSERT_EQ(AddRule(), L"[1000] 设备列表暂时无法读取");
+    EXPECT_EQ(AddRule(), L"[1000] 设备列表暂时无法读取");
     std::function<void()> completion = completions.Take();
-    ASSERT_TRUE(completion);
+    EXPECT_TRUE(completion);
+    if (!completion) return false;
     const FailedRun run = RunWithMemoryFailing(n, completion);
-    failed = run.failed;
     completion = nullptr;
     EXPECT_FALSE(run.threwOther);
     if (run.outOfMemory) {
       met.insert("out of memory");
       EXPECT_TRUE(observer.shown.empty());
-      continue;
+      return run.failed;
     }
     met.insert("shown");
     EXPECT_EQ(observer.shown, std::vector<std::wstring>{kServersWord});
-  }
+    return run.failed;
+  });
   EXPECT_EQ(met, (std::set<std::string>{"out of memory", "shown"}));
   host.SetWebErrorObserver(nullptr);
 }

@@ -24,17 +24,17 @@ TEST_F(ShellTest, ALoginTextMadeWithoutMemoryIsWholeOrOutOfMemory) {
   local.m_strPassword = "p\"w";
   local.m_strServAddr = "host:8080";
   const std::string whole = local.MakeLoginText();
-  bool failed = true, outOfMemoryMet = false;
-  for (std::size_t n = 1; failed; ++n) {
-    ASSERT_LT(n, 10000u) << "the text never passes its allocations";
-    SCOPED_TRACE("allocation " + std::to_string(n));
-    std::string text;
-    const FailedRun run = RunWithMemoryFailing(n, [&] { text = local.MakeLoginText(); });
-    failed = run.failed;
-    EXPECT_FALSE(run.threwOther);
-    outOfMemoryMet |= run.outOfMemory;
-    if (!run.outOfMemory) EXPECT_EQ(text, whole);
-  }
+  bool outOfMemoryMet = false;
+  EachAllocationInTurn(
+      [&](std::size_t n) {
+        std::string text;
+        const FailedRun run = RunWithMemoryFailing(n, [&] { text = local.MakeLoginText(); });
+        EXPECT_FALSE(run.threwOther);
+        outOfMemoryMet |= run.outOfMemory;
+        if (!run.outOfMemory) EXPECT_EQ(text, whole);
+        return run.failed;
+      },
+      10000);
   EXPECT_TRUE(outOfMemoryMet);
 }
 
@@ -46,25 +46,37 @@ TEST_F(ShellTest, ALoginTextReadWithoutMemoryIsTakenWholeOrOutOfMemory) {
   if (!FailingMemoryWorks()) GTEST_SKIP() << "a sanitizer keeps the C library's allocation functions";
   const std::string text = "{\"Password\":\"pw\",\"ServAddr\":\"host:8080\",\"UserName\":\"张三\"}\n";
   MOXCOMMANDS::LOGIN::CLoginMoxCmd login;
-  bool failed = true, outOfMemoryMet = false;
-  for (std::size_t n = 1; failed; ++n) {
-    ASSERT_LT(n, 10000u) << "the reading never passes its allocations";
-    SCOPED_TRACE("allocation " + std::to_string(n));
-    boost::any param = text;
-    login.SetParam(param);
-    const size_t before = Lines(L"|Execute|").size();
-    const FailedRun run = RunWithMemoryFailing(n, [&] { login.Execute(); });
-    failed = run.failed;
-    EXPECT_FALSE(run.threwOther);
-    outOfMemoryMet |= run.outOfMemory;
-    // Memory may also run out once the login was journaled.
-    const std::vector<std::wstring> executed = Lines(L"|Execute|");
-    ASSERT_LE(executed.size(), before + 1);
-    if (!run.outOfMemory) ASSERT_EQ(executed.size(), before + 1);
-    if (executed.size() > before)
-      EXPECT_NE(executed.back().find(L"|Execute|张三|host:8080"), std::wstring::npos) << KVUI::Utf8(executed.back());
-  }
+  bool outOfMemoryMet = false;
+  EachAllocationInTurn(
+      [&](std::size_t n) {
+        boost::any param = text;
+        login.SetParam(param);
+        const size_t before = Lines(L"|Execute|").size();
+        const FailedRun run = RunWithMemoryFailing(n, [&] { login.Execute(); });
+        EXPECT_FALSE(run.threwOther);
+        outOfMemoryMet |= run.outOfMemory;
+        // Memory may also run out once the login was journaled.
+        const std::vector<std::wstring> executed = Lines(L"|Execute|");
+        EXPECT_LE(executed.size(), before + 1);
+        if (!run.outOfMemory) EXPECT_EQ(executed.size(), before + 1);
+        if (executed.size() > before)
+          EXPECT_NE(executed.back().find(L"|Execute|张三|host:8080"), std::wstring::npos) << KVUI::Utf8(executed.back());
+        return run.failed;
+      },
+      10000);
   EXPECT_TRUE(outOfMemoryMet);
+}
+
+// A field of another type than text is no text, not memory that ran out
+// (jsoncpp throws its own exception for both).
+TEST_F(ShellTest, ALoginFieldOfAnotherTypeReadsAsAbsent) {
+  MOXCOMMANDS::LOGIN::CLoginMoxCmd login;
+  boost::any param = std::string("{\"Password\":\"pw\",\"ServAddr\":\"host:8080\",\"UserName\":{\"name\":\"张三\"}}\n");
+  login.SetParam(param);
+  EXPECT_NO_THROW(login.Execute());
+  const std::vector<std::wstring> executed = Lines(L"|Execute|");
+  ASSERT_FALSE(executed.empty());
+  EXPECT_NE(executed.back().find(L"|Execute||host:8080"), std::wstring::npos) << KVUI::Utf8(executed.back());
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // - malloc, calloc, realloc and the aligned allocations (operator new and
 //   strdup come to them) fail their Nth call together, N from
 //   $KV_FAIL_ALLOCATION (0 or unset: none fails), returning null with
-//   ENOMEM; every later call succeeds again. When it fails one, it creates
+//   ENOMEM; every later call succeeds again, or, with
+//   $KV_FAIL_ALLOCATION_PERSIST set, fails too. When it fails one, it creates
 //   the file $KV_FAIL_ALLOCATION_REPORT. At the process's exit it writes the
 //   number of calls so far to $KV_FAIL_ALLOCATION_COUNT. Not under
 //   AddressSanitizer or ThreadSanitizer.
@@ -71,8 +72,11 @@ const char *StartValue(const char *name) {
 bool FailAllocation() {
   static const char *const n = StartValue("KV_FAIL_ALLOCATION");
   static const long failing = n ? std::strtol(n, nullptr, 10) : 0;
-  if (++g_allocations != failing || failing <= 0) return false;
-  if (const char *to = StartValue("KV_FAIL_ALLOCATION_REPORT")) CreateFile(to);
+  static const bool stays = StartValue("KV_FAIL_ALLOCATION_PERSIST") != nullptr;
+  const long count = ++g_allocations;
+  if (failing <= 0 || count < failing || (count > failing && !stays)) return false;
+  if (count == failing)
+    if (const char *to = StartValue("KV_FAIL_ALLOCATION_REPORT")) CreateFile(to);
   errno = ENOMEM;
   return true;
 }

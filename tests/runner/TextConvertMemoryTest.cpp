@@ -33,19 +33,19 @@ TEST(TextConvert, AThreadsFirstConversionWithoutMemoryFailsOrWorks) {
     SCOPED_TRACE(t.name);
     std::string expected;
     std::thread([&] { expected = t.convert(); }).join();
-    bool failed = true, threwOutOfMemory = false;
-    for (std::size_t n = 1; failed; ++n) {
-      ASSERT_LT(n, 10000u) << "the conversion never passes its allocations";
-      SCOPED_TRACE("allocation " + std::to_string(n));
-      std::string got;
-      kv::test::FailedRun run;
-      std::thread([&] { run = kv::test::RunWithMemoryFailing(n, [&] { got = t.convert(); }); }).join();
-      WRENCH::SetAnsiCodePage("");
-      failed = run.failed;
-      EXPECT_FALSE(run.threwOther);
-      threwOutOfMemory |= run.outOfMemory;
-      if (!run.outOfMemory) EXPECT_EQ(got, expected);
-    }
+    bool threwOutOfMemory = false;
+    kv::test::EachAllocationInTurn(
+        [&](std::size_t n) {
+          std::string got;
+          kv::test::FailedRun run;
+          std::thread([&] { run = kv::test::RunWithMemoryFailing(n, [&] { got = t.convert(); }); }).join();
+          WRENCH::SetAnsiCodePage("");
+          EXPECT_FALSE(run.threwOther);
+          threwOutOfMemory |= run.outOfMemory;
+          if (!run.outOfMemory) EXPECT_EQ(got, expected);
+          return run.failed;
+        },
+        10000);
     EXPECT_TRUE(threwOutOfMemory);
   }
 }

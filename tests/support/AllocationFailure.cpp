@@ -2,14 +2,19 @@
 
 #include "AllocationFunctions.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <new>
+#include <string>
 
 namespace {
 
 // Plain values: a thread's copies need no allocation of their own.
 thread_local std::size_t t_left = 0;     // operator new alone
 thread_local std::size_t t_anyLeft = 0;  // every allocation
+thread_local bool t_stays = false;       // every one after it fails too
+thread_local bool t_exhausted = false;
 thread_local bool t_failed = false;
 
 void *Allocate(std::size_t size) {
@@ -38,22 +43,23 @@ namespace kv::test {
 void FailAllocation(std::size_t n) {
   t_left = n;
   t_anyLeft = 0;
-  t_failed = false;
+  t_exhausted = t_failed = false;
 }
 
-void FailMemory(std::size_t n) {
+void FailMemory(std::size_t n, Exhaustion exhaustion) {
   t_left = 0;
   t_anyLeft = n;
-  t_failed = false;
+  t_stays = exhaustion == Exhaustion::kStays;
+  t_exhausted = t_failed = false;
 }
 
 bool FailingMemoryWorks() { return kFailingMemoryWorks; }
 
 bool AllocationFailed() { return t_failed; }
 
-FailedRun RunWithMemoryFailing(std::size_t n, const std::function<void()> &call) {
+FailedRun RunWithMemoryFailing(std::size_t n, const std::function<void()> &call, Exhaustion exhaustion) {
   FailedRun run;
-  FailMemory(n);
+  FailMemory(n, exhaustion);
   try {
     call();
   } catch (const std::bad_alloc &) {
@@ -64,6 +70,17 @@ FailedRun RunWithMemoryFailing(std::size_t n, const std::function<void()> &call)
   run.failed = AllocationFailed();
   FailMemory(0);
   return run;
+}
+
+void EachAllocationInTurn(const std::function<bool(std::size_t n)> &run, std::size_t limit, std::size_t step) {
+  for (std::size_t n = 1, runs = 0;; n += step, ++runs) {
+    if (runs == limit) {
+      ADD_FAILURE() << "the work never passes its allocations (" << limit << " runs)";
+      return;
+    }
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    if (!run(n)) return;
+  }
 }
 
 }  // namespace kv::test
@@ -81,8 +98,9 @@ namespace {
 
 // Whether this allocation of the thread is the one to fail.
 bool FailHere() {
-  if (!t_anyLeft || --t_anyLeft != 0) return false;
+  if (!t_exhausted && (!t_anyLeft || --t_anyLeft != 0)) return false;
   t_failed = true;
+  t_exhausted = t_stays;
   errno = ENOMEM;
   return true;
 }

@@ -242,7 +242,7 @@ void RecordResult(RunState &state, RunCall &call, const std::string &endpoint, i
       error.code = -1;
       error.faultMessage = L"Web-service request failed: out of memory";
     }
-    if (rc != kRedirect) LogNetworkError(endpoint, call.ServName(), rc, error);
+    if (rc != kRedirect) LogNetworkError(endpoint, call.ServName(), error.code, error);
   }
 }
 

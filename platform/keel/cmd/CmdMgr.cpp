@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <new>
 
 #include "keel/cmd/RibbonIds.h"
@@ -245,25 +246,39 @@ bool CCmdMgr::LoadCommands(std::string &error) {
   std::vector<ICmdObject *> commands;
   try {
     getCommands(commands);
+  } catch (const std::bad_alloc &) {
+    // A table cut short for want of memory is no table to start with.
+    for (ICmdObject *c : commands) delete c;
+    throw;
   } catch (const std::exception &e) {
     error = "GetCommands failed: " + WRENCH::ExceptionText(e);
   } catch (...) {
     error = "GetCommands failed";
   }
-  // What was handed over before a throw is still ours.
-  for (ICmdObject *c : commands) AddCommand(c);
+  // What was handed over before another throw is still ours.
+  for (size_t i = 0; i < commands.size(); ++i) {
+    try {
+      AddCommand(commands[i]);
+    } catch (...) {
+      for (size_t left = i + 1; left < commands.size(); ++left) delete commands[left];
+      throw;
+    }
+  }
   return error.empty();
 }
 
 bool CCmdMgr::AddCommand(ICmdObject *command) {
   if (!command) return false;
+  // Ours from here: freed when it is not held, also when memory runs out
+  // on the way (std::bad_alloc goes on to the caller).
+  std::unique_ptr<ICmdObject> owned(command);
   std::wstring name = command->GetName();
   if (Find(name)) {
     LogWarn(L"command \"" + name + L"\" is there already; the second one is dropped");
-    delete command;
     return false;
   }
   commands_.push_back(command);
+  owned.release();
   try {
     command->SetKeelData(data_);
     if (!command->Initialize()) LogWarn(L"command \"" + name + L"\" did not initialise");

@@ -92,10 +92,12 @@ class CCmdMgr : public KEEL::FRAME::CMgrObject, public ICmdMgr {
   void ReleaseObject() override;
 
   /// Takes the commands of the process's GetCommands in. False, with
-  /// `error` saying why, when there is no such export or it threw.
+  /// `error` saying why, when there is no such export or it threw; memory
+  /// that runs out throws std::bad_alloc, no command leaked.
   bool LoadCommands(std::string &error);
   /// Takes `command` over: SetKeelData, Initialize, then it can be run. A
-  /// null command or a second one of a name is refused (and deleted).
+  /// null command or a second one of a name is refused (and deleted); so
+  /// is one that memory runs out for (std::bad_alloc).
   bool AddCommand(ICmdObject *command);
   /// Binds ribbon id `id` to the command `name`.
   void BindCmdId(UINT id, const std::wstring &name);

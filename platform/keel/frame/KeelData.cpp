@@ -1,6 +1,8 @@
 #include "keel/frame/KeelData.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "ui/UiThread.h"
@@ -32,25 +34,32 @@ IMgrObject *CKeelData::GetManager(const std::wstring &name) {
 bool CKeelData::AddManager(IMgrObject *manager) {
   KVUI::AssertUiThread("CKeelData::AddManager");
   if (!manager) return false;
-  std::wstring name = manager->GetName();
-  bool sameObject = false;
+  bool held = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held = std::find(managers_.begin(), managers_.end(), manager) != managers_.end();
+  }
+  if (held) {
+    WRENCH::CLogMsg::LogMsg(WRENCH::LV_WARN,
+                            (L"manager \"" + manager->GetName() + L"\" is already held; it is kept as it is").c_str());
+    return false;
+  }
+  // Handed over, so ours to free until the list holds it, also when memory
+  // runs out on the way (std::bad_alloc goes on to the caller).
+  std::unique_ptr<IMgrObject> owned(manager);
+  const std::wstring name = manager->GetName();
   bool sameName = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (IMgrObject *m : managers_) {
-      sameObject = sameObject || m == manager;
-      sameName = sameName || m->GetName() == name;
+    for (IMgrObject *m : managers_) sameName = sameName || m->GetName() == name;
+    if (!sameName) {
+      managers_.push_back(manager);
+      owned.release();
     }
-    if (!sameObject && !sameName) managers_.push_back(manager);
-  }
-  if (sameObject) {
-    WRENCH::CLogMsg::LogMsg(WRENCH::LV_WARN, (L"manager \"" + name + L"\" is already held; it is kept as it is").c_str());
-    return false;
   }
   if (sameName) {
-    // Handed over, so ours to free; the one held stays.
+    // The one held stays.
     WRENCH::CLogMsg::LogMsg(WRENCH::LV_WARN, (L"manager \"" + name + L"\" is already registered; the new one is dropped").c_str());
-    delete manager;
     return false;
   }
   RegisterManager(manager);
@@ -102,15 +111,29 @@ void CKeelData::CreateMgrs(std::list<IMgrObject *> &) {}
 void CKeelData::TakeMgrs() {
   KVUI::AssertUiThread("CKeelData::TakeMgrs");
   std::list<IMgrObject *> managers;
-  // A list left part-made by an exception still hands over what it holds.
+  // A list left part-made by an exception still hands over what it holds,
+  // but for want of memory: a list that memory ran out for is no list to
+  // start with, so what it holds is freed and std::bad_alloc goes on.
   try {
     CreateMgrs(managers);
     if (auto *mfc = dynamic_cast<CKeelDataForMFC *>(this)) mfc->CreateMFCMgrs(managers);
+  } catch (const std::bad_alloc &) {
+    for (IMgrObject *m : managers) delete m;
+    throw;
   } catch (...) {
     WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR, L"making the manager list failed; the managers made so far are kept");
   }
-  for (IMgrObject *m : managers)
-    if (m) AddManager(m);
+  while (!managers.empty()) {
+    IMgrObject *m = managers.front();
+    managers.pop_front();
+    // AddManager frees a manager it cannot hold; the rest are freed here.
+    try {
+      if (m) AddManager(m);
+    } catch (...) {
+      for (IMgrObject *left : managers) delete left;
+      throw;
+    }
+  }
 }
 
 std::list<std::wstring> CKeelData::GetManagerNames() {

@@ -28,7 +28,8 @@ class IKeelData {
   virtual IMgrObject *GetManager(const std::wstring &name) = 0;
   /// Takes `manager` over and appends it. A null manager, or one whose name
   /// is already held, is refused: false. A manager held already is left as
-  /// it is; another refused one is deleted, the one held stays.
+  /// it is; another refused one is deleted, the one held stays. Throws
+  /// std::bad_alloc when memory runs out, the manager deleted unless held.
   virtual bool AddManager(IMgrObject *manager) = 0;
   /// Releases (ReleaseObject) and deletes the manager `name`; false when
   /// none is held.
@@ -59,7 +60,9 @@ class CKeelData : public IKeelData {
 
   /// Calls CreateMgrs on a fresh list and adds its managers in list order
   /// as AddManager does (null entries are skipped); when making the list
-  /// throws, what it holds by then is added. Called once by the framework.
+  /// throws, what it holds by then is added. When memory runs out for the
+  /// list or its adding, the managers not held are freed and
+  /// std::bad_alloc goes on. Called once by the framework.
   void TakeMgrs();
   /// The names of the managers held, in list order.
   std::list<std::wstring> GetManagerNames();

@@ -88,8 +88,9 @@ class CAppWebServiceMgr : public KEEL::FRAME::CMgrObject, public IWebMgr, privat
   /// Loads the runners and starts the threads. False, with `error` saying
   /// why, when the library or its export is missing or already loaded,
   /// when a thread cannot be started, or when memory runs out ("the
-  /// web-service host cannot be set up: out of memory"); then the host
-  /// knows no operation. Never throws.
+  /// web-service host cannot be set up: out of memory", or "" when even
+  /// that text found no memory); then the host knows no operation. Never
+  /// throws.
   /// Sets the process's heap to keep up to 64 MB of freed memory per heap
   /// mapped, so that large replies are not faulted in again on every call.
   bool Load(const WebHostConfig &config, std::string &error);

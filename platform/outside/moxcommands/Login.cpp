@@ -8,6 +8,7 @@
 
 #include "journal/Answers.h"
 #include "keel/web/AppWebServiceMgr.h"
+#include "wrench/ExceptionText.h"
 #include "wrench/TextConvert.h"
 #include "journal/Journal.h"
 
@@ -22,8 +23,9 @@ void Record(const wchar_t *cls, const std::wstring &op, std::vector<std::wstring
 }
 
 // The user and server of a login text; both empty when the text is empty
-// or no JSON object. Memory that runs out while the text is read throws
-// std::bad_alloc: a text that was given is never taken for an empty one.
+// or no JSON object, and either when its field is no string. Memory that
+// runs out while the text is read throws std::bad_alloc: a text that was
+// given is never taken for an empty one.
 void ReadLogin(const std::string &text, std::wstring &user, std::wstring &server) {
   if (text.empty()) return;
   try {
@@ -33,11 +35,14 @@ void ReadLogin(const std::string &text, std::wstring &user, std::wstring &server
     std::string errors;
     // Read from the text itself: a stream would keep a failed read to itself.
     if (!reader->parse(text.data(), text.data() + text.size(), &login, &errors) || !login.isObject()) return;
-    user = WRENCH::UTF8ToUnicode(login.get("UserName", "").asString());
-    server = WRENCH::UTF8ToUnicode(login.get("ServAddr", "").asString());
-  } catch (const Json::Exception &) {
-    // jsoncpp's word for a string it found no memory for.
-    throw std::bad_alloc();
+    const Json::Value &read = login;  // looks up without adding members
+    const Json::Value &userName = read["UserName"];
+    const Json::Value &servAddr = read["ServAddr"];
+    if (userName.isString()) user = WRENCH::UTF8ToUnicode(userName.asString());
+    if (servAddr.isString()) server = WRENCH::UTF8ToUnicode(servAddr.asString());
+  } catch (const Json::Exception &e) {
+    if (WRENCH::IsJsonOutOfMemory(e)) throw std::bad_alloc();
+    throw;
   }
 }
 
