@@ -87,7 +87,10 @@ void ReplyTextFilter::Start(TextEncoding encoding) {
 
 int ReplyTextFilter::Filter(char *buf, size_t *len, size_t maxlen) {
   if (refusal_) return outOfMemory_ ? SOAP_EOM : SOAP_SYNTAX_ERROR;
-  if (state_ == State::kDone && !heldSize_ && !out_.OwedSize()) return SOAP_OK;
+  if (state_ == State::kDone && !heldSize_ && !out_.OwedSize()) {
+    if (rootEnded_) afterRoot_ += *len;
+    return SOAP_OK;
+  }
   try {
     return Run(buf, len, maxlen);
   } catch (const std::bad_alloc &) {
@@ -171,6 +174,7 @@ __attribute__((always_inline)) inline bool ReplyTextFilter::BeginElement() {
   if (place_ == Place::kEpilog) return Refuse(kSecondRoot);
   if (text_ && !MayMix()) return Refuse(kMixed);
   names_.Begin();
+  slash_ = false;
   namePart_ = NamePart::kFirst;
   tagBlank_ = false;
   attributed_ = false;
@@ -247,10 +251,15 @@ __attribute__((always_inline)) inline const char *ReplyTextFilter::Blanks(const 
 }
 
 // The runtime takes "/>" for the end of an element it skips, wherever it
-// stands: the '>' goes out as `as`.
+// stands, also with a comment, a processing instruction or a CDATA
+// section's end between them: the '>' goes out as `as`, or as "&gt;" where
+// text goes on after such markup.
 __attribute__((always_inline)) inline const char *ReplyTextFilter::Slash(const char *p, const char *end, const char *as) {
   if (end - p < 2) return p;
-  if (p[1] != '>') return p + 1;
+  if (p[1] != '>') {
+    slash_ = p[1] == '<' || p[1] == ']';
+    return p + 1;
+  }
   out_.Replace(p + 1, p + 2, as, std::strlen(as));
   return p + 2;
 }
@@ -297,11 +306,24 @@ const char *ReplyTextFilter::Scan(const char *p, const char *end) {
     case State::kReference:
       goto reference;
     case State::kDone:
+      if (rootEnded_) afterRoot_ += static_cast<uint64_t>(end - p);
       return end;
   }
   return end;
 
 text:
+  // After markup that came right after a '/': a '>' is repaired; more
+  // markup may come first.
+  if (slash_) {
+    if (p == end) return Wait(end, State::kText);
+    if (*p != '<') {
+      slash_ = false;
+      if (*p == '>' && place_ == Place::kContent) {
+        out_.Replace(p, p + 1, kGtInText, sizeof kGtInText - 1);
+        ++p;
+      }
+    }
+  }
   if (place_ != Place::kContent) goto around;
 content:
   for (;;) {
@@ -386,6 +408,7 @@ lt:
   if (p[1] == '/') {
     if (!names_.Depth()) return Refuse(kMismatchedEnd);
     matched_ = 0;
+    slash_ = false;
     p += 2;
     goto end_name;
   }
@@ -404,7 +427,6 @@ lt:
     }
     if (have >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
       if (place_ != Place::kContent) return Refuse(kCdataOutside);
-      if (!Words()) return nullptr;
       p += 9;
       goto cdata;
     }
@@ -581,7 +603,10 @@ end_space:
   }
   Close();
   ++p;
-  if (rootEnded_) return end;
+  if (rootEnded_) {
+    afterRoot_ = static_cast<uint64_t>(end - p);
+    return end;
+  }
   goto content;
 
 comment:
@@ -606,8 +631,14 @@ comment:
   }
 
 cdata:
+  // An empty or blank section is no text beside child elements.
   for (;;) {
+    const char *run = p;
     p = xml::scan::FindInCdata(p, end);
+    if (p != run && !text_) {
+      while (run < p && *run == ' ') ++run;
+      if (run < p && !Words()) return nullptr;
+    }
     if (p == end) return Wait(end, State::kCdata);
     if (*p == ']') {
       if (end - p < 2 || (p[1] == ']' && end - p < 3)) return Wait(p, State::kCdata);
@@ -615,10 +646,12 @@ cdata:
         p += 3;
         goto text;
       }
+      if (!Words()) return nullptr;
       ++p;
       continue;
     }
     if (*p == '/') {
+      if (!Words()) return nullptr;
       if ((q = Slash(p, end, kGtInCdata)) == p) return Wait(p, State::kCdata);
       p = q;
       continue;
@@ -626,6 +659,7 @@ cdata:
     q = Ordinary(p, end, "\n");
     if (!q) return nullptr;
     if (q == p) return Wait(p, State::kCdata);
+    if (ClassAt(p) == ByteClass::kHigh && !Words()) return nullptr;
     p = q;
   }
 
@@ -847,6 +881,8 @@ bool ReplyTextFilter::EndReference(const char *semicolon) {
       return Refuse(kUndeclaredEntity);
     case xml::Reference::Refers::kBadNumber:
       return Refuse(kMalformedCharacterReference);
+    case xml::Reference::Refers::kMalformed:
+      return Refuse(kMalformedReference);
   }
   const char *start = referenceStart_;
   referenceStart_ = nullptr;

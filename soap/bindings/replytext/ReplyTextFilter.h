@@ -93,6 +93,12 @@ class ReplyTextFilter {
   const char *NotXml() const { return notXml_; }
   /// Whether the root element's end tag has come.
   bool RootEnded() const { return rootEnded_; }
+  /// Whether the check has read all it reads: the root element ended, or
+  /// the text was refused or is no XML.
+  bool Ended() const { return state_ == State::kDone || refusal_; }
+  /// Whether a reader that left `unread` bytes of the output unread stands
+  /// at the root element's end or past it, however far the check ran ahead.
+  bool ReadToRootEnd(uint64_t unread) const { return rootEnded_ && unread + out_.OwedSize() <= afterRoot_; }
 
  private:
   // Where the machine stands between two bytes.
@@ -197,6 +203,7 @@ class ReplyTextFilter {
   bool marked_ = false;     // the text began with a byte order mark
   bool noEnvelope_ = false;
   bool rootEnded_ = false;
+  uint64_t afterRoot_ = 0;  // bytes after the root's end handed on or owed
   bool bodyEnded_ = false;  // the root's Body has ended
   bool outOfMemory_ = false;
   // The open element holds text other than blanks, or a child element.
@@ -204,6 +211,7 @@ class ReplyTextFilter {
   bool tagBlank_ = false;   // a blank came since the start tag's name or last value
   bool attributed_ = false;  // the start tag has an attribute
   bool questioned_ = false;  // a '?' came in the processing instruction
+  bool slash_ = false;       // a '/' came right before markup: a '>' after it is repaired
   char quote_ = 0;          // the quote of the value being read
   size_t literal_ = 0;      // the depth of a fault's detail, which may hold both; 0 outside one
   size_t matched_ = 0;      // bytes of the end tag's name that matched the open element's
