@@ -629,7 +629,10 @@ int KvProxyBase::Abandon() {
 // The runtime ends a reply over recv_maxlength as if the input had ended,
 // and one over maxlength with SOAP_LENGTH; both say which limit it was.
 bool KvProxyBase::OverLimit() {
-  const bool valueTooLong = parts_.ValueTooLong() || room_.TooLong() || BinaryPastBound(this);
+  // The runtime loses its error for base64 data past the bound (with MTOM
+  // on) and reads on out of step.
+  const bool textTooLong = outOfStep_ && maxlength > 0 && textFilter_.LongestText() > static_cast<uint64_t>(maxlength);
+  const bool valueTooLong = parts_.ValueTooLong() || room_.TooLong() || BinaryPastBound(this) || textTooLong;
   if ((recv_maxlength && count > recv_maxlength) || (valueTooLong && maxlength <= 0)) {
     std::snprintf(limitText_, sizeof limitText_, "The reply exceeds the limit of %llu bytes",
                   static_cast<unsigned long long>(recv_maxlength));

@@ -59,6 +59,12 @@ const char kNoMemory[] = "There was no memory to check the reply";
 const char kTextBeforeRoot[] = "The reply is no XML document: it begins with text, not with its root element";
 const char kSecondMark[] = "The reply is no XML document: it begins with a second byte order mark";
 
+// The refusal a character read from 0x80 on stands for; null for one that
+// is read.
+const char *RefusalOf(const Decoded &d) {
+  return d.kind == Decoded::Kind::kForbidden ? kForbiddenChar : d.kind == Decoded::Kind::kNotAscii ? kNotAscii : nullptr;
+}
+
 // Whether `name`'s local part is `local` (`size` bytes).
 bool LocalNameIs(const char *name, size_t nameSize, const char *local, size_t size) {
   if (nameSize < size || (nameSize > size && name[nameSize - size - 1] != ':')) return false;
@@ -152,8 +158,10 @@ bool ReplyTextFilter::Hold(const char *stop, const char *end) {
 }
 
 const char *ReplyTextFilter::Region(const char *p, const char *end) {
+  regionStart_ = p;
   const char *stop = Scan(p, end);
   if (!stop) return nullptr;
+  regionBase_ += static_cast<uint64_t>(stop - p);
   if (state_ == State::kReference)
     HoldReference(p, end);
   else
@@ -234,11 +242,10 @@ inline const char *ReplyTextFilter::Ordinary(const char *p, const char *end, con
     case Decoded::Kind::kPartial:
       return p;
     case Decoded::Kind::kForbidden:
-      return Refuse(kForbiddenChar);
     case Decoded::Kind::kNotAscii:
-      return Refuse(kNotAscii);
+      break;
   }
-  return nullptr;
+  return Refuse(RefusalOf(d));
 }
 
 __attribute__((always_inline)) inline const char *ReplyTextFilter::Blanks(const char *p, const char *end) {
@@ -405,6 +412,7 @@ around:
 lt:
   // p at '<'.
   if (end - p < 2) return Wait(p, State::kText);
+  if (place_ == Place::kContent) longestText_ = std::max(longestText_, At(p) - textStart_);
   if (p[1] == '/') {
     if (!names_.Depth()) return Refuse(kMismatchedEnd);
     matched_ = 0;
@@ -467,6 +475,7 @@ tag_space:
       case ByteClass::kGt:
         Open(false);
         ++p;
+        textStart_ = At(p);
         goto content;
       case ByteClass::kSlash:
         if (end - p < 2) return Wait(p, State::kTagSpace);
@@ -580,8 +589,7 @@ end_name:
       if (c == ByteClass::kHigh) {
         d = xml::DecodeHigh(encoding_, p, end);
         if (d.kind == Decoded::Kind::kPartial) return Wait(p, State::kEndName);
-        if (d.kind == Decoded::Kind::kForbidden) return Refuse(kForbiddenChar);
-        if (d.kind == Decoded::Kind::kNotAscii) return Refuse(kNotAscii);
+        if (const char *why = RefusalOf(d)) return Refuse(why);
         size = taken = d.size;
         if (d.kind == Decoded::Kind::kRepaired) {
           bytes = d.out;
@@ -603,6 +611,7 @@ end_space:
   }
   Close();
   ++p;
+  textStart_ = At(p);
   if (rootEnded_) {
     afterRoot_ = static_cast<uint64_t>(end - p);
     return end;
@@ -789,8 +798,7 @@ const char *ReplyTextFilter::Unexpected(const char *at, const char *end, const c
   if (ClassAt(at) == ByteClass::kHigh) {
     const Decoded d = xml::DecodeHigh(encoding_, at, end);
     if (d.kind == Decoded::Kind::kPartial) return at;
-    if (d.kind == Decoded::Kind::kForbidden) return Refuse(kForbiddenChar);
-    if (d.kind == Decoded::Kind::kNotAscii) return Refuse(kNotAscii);
+    if (const char *why = RefusalOf(d)) return Refuse(why);
   }
   return why ? Refuse(why) : nullptr;
 }
@@ -825,10 +833,8 @@ ReplyTextFilter::NameStop ReplyTextFilter::ReadName(const char *&at, const char 
       case Decoded::Kind::kPartial:
         return NameStop::kPartial;
       case Decoded::Kind::kForbidden:
-        Refuse(kForbiddenChar);
-        return NameStop::kRefused;
       case Decoded::Kind::kNotAscii:
-        Refuse(kNotAscii);
+        Refuse(RefusalOf(d));
         return NameStop::kRefused;
       case Decoded::Kind::kChar:
       case Decoded::Kind::kRepaired:
