@@ -696,7 +696,10 @@ int KvProxyBase::EndReply() {
 // that what it decides does not depend on how far ahead it ran. (A root
 // that is no envelope is an error page; the check decides nothing there.)
 void KvProxyBase::CheckRest() {
-  if (ffilterrecv != FilterText || textFilter_.Ended() || textFilter_.NoEnvelope() || error == SOAP_EOM) return;
+  // Nothing is left to read after the input ended or timed out.
+  if (ffilterrecv != FilterText || textFilter_.Ended() || textFilter_.NoEnvelope() || error == SOAP_EOM ||
+      error == SOAP_EOF || frame_.Short() || frame_.DeadlineReached())
+    return;
   const int saved = error;
   while (!textFilter_.Ended() && soap_recv(this) == SOAP_OK) {
   }
