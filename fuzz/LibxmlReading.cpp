@@ -150,6 +150,30 @@ std::string RepairedUtf8(const std::string &text) {
   return out;
 }
 
+// The XML declaration at the start of `text` with the encoding name it
+// declares replaced by ICU's name for it, where ICU knows that name for
+// UTF-8, US-ASCII or ISO-8859-1 and libxml2 does not; empty otherwise.
+// IANA's alias csUTF8, which neither knows, is UTF-8.
+std::string WithIcuEncodingName(const std::string &text) {
+  if (text.compare(0, 6, "<?xml ") != 0) return {};
+  const size_t end = text.find("?>");
+  const size_t key = text.find("encoding", 0);
+  if (end == std::string::npos || key == std::string::npos || key > end) return {};
+  const size_t open = text.find_first_of("\"'", key);
+  if (open == std::string::npos || open > end) return {};
+  const size_t close = text.find(text[open], open + 1);
+  if (close == std::string::npos || close > end) return {};
+  const std::string name = text.substr(open + 1, close - open - 1);
+  if (!strcasecmp(name.c_str(), "csUTF8")) return text.substr(0, open + 1) + "UTF-8" + text.substr(close);
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter *converter = ucnv_open(name.c_str(), &status);
+  if (U_FAILURE(status)) return {};
+  const std::string icu = ucnv_getName(converter, &status);
+  ucnv_close(converter);
+  if (U_FAILURE(status) || (icu != "UTF-8" && icu != "US-ASCII" && icu != "ISO-8859-1")) return {};
+  return text.substr(0, open + 1) + icu + text.substr(close);
+}
+
 }  // namespace
 
 std::string LineEndsRead(const std::string &envelope) {
@@ -176,6 +200,10 @@ std::string LfLineEnds(const std::string &text) {
 
 XmlReading ReadXml(const std::string &envelope) {
   XmlReading reading = Parse(envelope);
+  if (reading.error == XML_ERR_UNSUPPORTED_ENCODING) {
+    const std::string renamed = WithIcuEncodingName(envelope);
+    if (!renamed.empty()) reading = Parse(renamed);
+  }
   const std::string &encoding = reading.encoding;
   if (encoding.empty() || !strcasecmp(encoding.c_str(), "UTF-8") || !strcasecmp(encoding.c_str(), "UTF8")) {
     const std::string repaired = RepairedUtf8(envelope);

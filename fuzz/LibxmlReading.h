@@ -40,7 +40,9 @@ struct XmlReading {
   std::unique_ptr<xmlDoc, void (*)(xmlDoc *)> doc{nullptr, xmlFreeDoc};
 };
 
-/// Reads `envelope` with libxml2, after its line ends were made LF.
+/// Reads `envelope` with libxml2, after its line ends were made LF. A
+/// declared encoding name that libxml2 does not know, and ICU knows for
+/// UTF-8, US-ASCII or ISO-8859-1 (as "csUTF8"), is read as ICU names it.
 XmlReading ReadXml(const std::string &envelope);
 /// `envelope` as XML reads its line ends, before any markup: "\r\n" and a
 /// lone '\r' become '\n' (a reference such as "&#13;" stays). libxml2 does

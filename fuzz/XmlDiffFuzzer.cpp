@@ -55,13 +55,11 @@
 
 namespace {
 
-using kv::fuzz::Framing;
 using kv::fuzz::XmlReading;
 using Proxy = VXPathWebServiceSoapBindingProxy;
 using Response = WALKPATH__listPathResponse;
 
 constexpr char kSoap11[] = "http://schemas.xmlsoap.org/soap/envelope/";
-constexpr char kTrailing[] = "\r\n\0\xFF <x a='&#0;'> &nbsp; </y> <";
 constexpr size_t kReadSizes[] = {0, 1, 7, 61};
 
 // The text fields of one path, in the order they are compared, and its
@@ -88,12 +86,14 @@ bool Read(int result) {
 }
 
 // The refusals the README names beside the bounds: attributes, attribute
-// names, the reply's and a value's size, attachment parts, and an encoding
-// the runtime does not read.
+// names, the reply's and a value's size, attachment parts, an encoding the
+// runtime does not read, and a declared encoding other than the byte order
+// mark's.
 bool RefusedByName(const Reading &proxy) {
   static const char *const kBounds[] = {"more than 64 attributes", "more than 256 different attribute names",
                                         "exceeds the limit of", "attachment parts",
-                                        "an encoding other than UTF-8, US-ASCII or ISO-8859-1"};
+                                        "an encoding other than UTF-8, US-ASCII or ISO-8859-1",
+                                        "another encoding than its byte order mark"};
   for (const char *bound : kBounds)
     if (proxy.fault.find(bound) != std::string::npos || proxy.detail.find(bound) != std::string::npos) return true;
   return false;
@@ -493,13 +493,10 @@ std::optional<Difference> Differs(const Reading &reading, const XmlReading &xml)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) return 0;
-  const Framing framing = static_cast<Framing>(data[0] % kv::fuzz::kFramings);
-  const std::string trailing = data[0] & 0x08 ? std::string(kTrailing, sizeof kTrailing - 1) : "";
-  const size_t chunkSize = (data[1] & 0x3F) + 1;
   Input input;
   input.readSize = kReadSizes[data[1] >> 6];
   input.envelope.assign(reinterpret_cast<const char *>(data + 2), size - 2);
-  input.reply = kv::fuzz::Frame(framing, input.envelope, trailing, chunkSize, data[0] & 0x10 ? 12 : 1);
+  input.reply = kv::fuzz::FrameInput(std::string(reinterpret_cast<const char *>(data), size));
 
   const Reading proxy = ReadByProxy(input.reply.bytes, input.readSize, input.reply.attachments);
   const XmlReading xml = kv::fuzz::ReadXml(input.envelope);

@@ -105,4 +105,12 @@ FramedReply Frame(Framing framing, const std::string &envelope, const std::strin
   return {Http(xml, text)};
 }
 
+FramedReply FrameInput(const std::string &input) {
+  static constexpr char kTrailing[] = "\r\n\0\xFF <x a='&#0;'> &nbsp; </y> <";
+  const auto first = static_cast<unsigned char>(input[0]);
+  const std::string trailing = first & 0x08 ? std::string(kTrailing, sizeof kTrailing - 1) : "";
+  const size_t chunkSize = (static_cast<unsigned char>(input[1]) & 0x3F) + 1;
+  return Frame(static_cast<Framing>(first % kFramings), input.substr(2), trailing, chunkSize, first & 0x10 ? 12 : 1);
+}
+
 }  // namespace kv::fuzz

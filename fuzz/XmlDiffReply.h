@@ -34,4 +34,11 @@ std::string AttachmentId(size_t i);
 FramedReply Frame(Framing framing, const std::string &envelope, const std::string &trailing, size_t chunkSize,
                   size_t attachments);
 
+/// The reply an input of the XML differential target stands for (at least
+/// two bytes): its first byte chooses the framing and, with 0x08, bytes
+/// after the envelope that are no XML, with 0x10 twelve attachments instead
+/// of one; the low six bits of its second the size of the HTTP chunks; the
+/// rest is the envelope.
+FramedReply FrameInput(const std::string &input);
+
 }  // namespace kv::fuzz

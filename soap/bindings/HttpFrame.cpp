@@ -1,6 +1,7 @@
 #include "HttpFrame.h"
 
 #include "HttpStatus.h"
+#include "StatusLine.h"
 #include "Timeouts.h"
 
 #include <boost/beast/http/rfc7230.hpp>
@@ -37,19 +38,6 @@ bool ParseLength(const char *text, std::uint64_t &length) {
   if (*text) return false;
   length = value;
   return true;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// "HTTP/" digit "." digit, a blank, a status of three digits from 100 on,
-// and then the line's end or a blank before the reason, which is not read.
-bool IsStatusLine(const char *line) {
-  if (std::strncmp(line, "HTTP/", 5) != 0) return false;
-  const char *p = line + 5;
-  if (!IsDigit(p[0]) || p[1] != '.' || !IsDigit(p[2]) || p[3] != ' ') return false;
-  p += 4;
-  if (!IsDigit(p[0]) || !IsDigit(p[1]) || !IsDigit(p[2]) || p[0] == '0') return false;
-  return p[3] == '\0' || p[3] == ' ';
 }
 
 // The transfer codings of one Transfer-Encoding line, a list of tokens
@@ -100,6 +88,7 @@ void HttpFrame::StartCall(struct soap *engine, Clock::time_point start) {
   interim_.Start(engine->recv_maxlength);
   deflate_ = DeflateStart::kSeen;
   heldAt_ = heldSize_ = 0;
+  carried_ = 0;
   zlibMessage_ = endWhileInflating_ = outOfMemory_ = false;
   bodyBytes_ = headBytes_ = 0;
   hasDeadline_ = engine->transfer_timeout != 0;
@@ -119,8 +108,10 @@ int HttpFrame::ParseHook(struct soap *engine) {
   // The runtime takes the end of the input for the end of the head.
   if (frame.headCut_) return engine->error = SOAP_EOF;
   // A first line longer than the runtime's message buffer ends its reading
-  // with 414 before a status is read.
-  if (result == 414 && engine->status == 0) {
+  // with 414 before a status is read; one that fits only without its CR is
+  // as long.
+  if ((result == 414 && engine->status == 0) ||
+      (result != SOAP_EOF && std::strlen(engine->msgbuf) > sizeof engine->msgbuf - 2)) {
     frame.head_ = HeadFault::kLongFirstLine;
     return engine->error = SOAP_HDR;
   }
@@ -128,8 +119,8 @@ int HttpFrame::ParseHook(struct soap *engine) {
   // line it read (still in msgbuf) for the status, of any length, cut to 16
   // bits: "HTTP/1.1 65736" would be a 200, and a status of four digits reads
   // the body as a reply too.
-  if (result != SOAP_EOF && !IsStatusLine(engine->msgbuf)) {
-    frame.head_ = HeadFault::kStatusLine;
+  if (result != SOAP_EOF && ReadStatusLine(engine->msgbuf).kind != StatusLine::Kind::kStatus) {
+    frame.head_ = frame.interim_.Count() ? HeadFault::kAfterInterim : HeadFault::kStatusLine;
     return engine->error = SOAP_HTTP_ERROR;
   }
   // A header line longer than the runtime's header buffer (the runtime
@@ -186,6 +177,8 @@ int HttpFrame::HeaderHook(struct soap *engine, const char *key, const char *valu
       // The codings of all Transfer-Encoding lines make one list.
       ReadCodings(value, frame.chunked_);
       if (frame.chunked_) value = "chunked";
+    } else if (soap_tag_cmp(key, "Content-Encoding") == 0 && boost::beast::iequals(value, "x-gzip")) {
+      value = "gzip";  // the same coding (RFC 9110)
     }
   }
   return frame.parseHeader_(engine, key, value);
@@ -330,10 +323,22 @@ size_t HttpFrame::ReceiveHead(struct soap *engine, char *buf, size_t size) {
   if (head_ != HeadFault::kNone) return 0;
   size_t ready = 0;    // bytes at the front to hand on
   size_t pending = 0;  // the start of a status line after them, not told yet
+  if (carried_ > 0) {
+    pending = std::min(carried_, size);
+    std::memcpy(buf, carry_, pending);
+    carried_ -= pending;
+    std::memmove(carry_, carry_ + pending, carried_);
+  }
   for (;;) {
     const size_t have = ready + pending;
-    if (have == size) {  // no room to tell that line: it is handed on
-      interim_.GiveUp();
+    if (have == size) {
+      // What is told goes on; the line's start waits for the next receive.
+      if (ready > 0 && carried_ == 0 && pending <= sizeof carry_) {
+        std::memcpy(carry_, buf + ready, pending);
+        carried_ = pending;
+        return ready;
+      }
+      interim_.GiveUp();  // a buffer too small to tell a status line
       return have;
     }
     const size_t n = RecvRaw(engine, buf + have, size - have);
@@ -355,6 +360,9 @@ size_t HttpFrame::ReceiveHead(struct soap *engine, char *buf, size_t size) {
         return 0;
       case InterimResponses::Refusal::kLongLine:
         head_ = HeadFault::kLongLine;
+        return 0;
+      case InterimResponses::Refusal::kStatusLine:
+        head_ = HeadFault::kStatusLine;
         return 0;
       case InterimResponses::Refusal::kNoStatusLine:
         head_ = HeadFault::kAfterInterim;
@@ -525,6 +533,9 @@ int HttpFrame::ReportLengthRefused(struct soap *engine) {
 }
 
 int HttpFrame::ReportHead(struct soap *engine) {
+  // What the runtime read as an error page's body before the head was
+  // refused is no detail of it.
+  if (const char **detail = engine->fault ? soap_faultdetail(engine) : nullptr) *detail = nullptr;
   switch (head_) {
     case HeadFault::kNone:
     case HeadFault::kStatusLine:
@@ -550,7 +561,9 @@ int HttpFrame::ReportHead(struct soap *engine) {
 
 int HttpFrame::ReportCompression(struct soap *engine) {
   const char *message = ZlibMessage(engine);
-  if (endWhileInflating_)
+  // A gzip body shorter than its header ended inside it.
+  constexpr std::uint64_t kGzipHeader = 10;
+  if (endWhileInflating_ || (engine->zlib_in == SOAP_ZLIB_GZIP && bodyBytes_ < kGzipHeader))
     std::snprintf(text_, sizeof text_, "The reply ended inside its compressed data");
   else if (message)
     std::snprintf(text_, sizeof text_, "The reply's compressed data is broken: %s", message);

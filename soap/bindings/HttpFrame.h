@@ -165,6 +165,8 @@ class HttpFrame {
   bool lengthRefused_ = false;
   HeadFault head_ = HeadFault::kNone;
   InterimResponses interim_;
+  char carry_[16] = {};  // the start of a status line a full buffer ended in
+  size_t carried_ = 0;
   bool chunkRefused_ = false;
   bool inflateRefused_ = false;
   std::uint64_t inflated_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "StatusLine.h"
 #include "stdsoap2.h"
 
 namespace kv::wire {
@@ -10,16 +11,11 @@ namespace {
 
 // The runtime skips control characters and blanks before a status line.
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// "HTTP/" digit "." digit, a blank, a status of three digits and the
-// line's end or a blank: the bytes that tell a status line's kind.
-constexpr std::size_t kStatusStart = 13;
-
-// The longest lines the runtime reads, counted to their line feed: the
-// status line in its message buffer, the others in its header buffer.
-constexpr std::size_t kMaxFirstLine = sizeof(soap::msgbuf) - 1;
-constexpr std::size_t kMaxLine = SOAP_HDRLEN - 1;
+// The longest lines read, without their line end: those the runtime reads
+// with a CR LF, the status line in its message buffer, the others in its
+// header buffer.
+constexpr std::size_t kMaxFirstLine = sizeof(soap::msgbuf) - 2;
+constexpr std::size_t kMaxLine = SOAP_HDRLEN - 2;
 
 }  // namespace
 
@@ -32,17 +28,16 @@ void InterimResponses::Start(std::uint64_t maxReply) {
 }
 
 InterimResponses::Line InterimResponses::Classify(const char *line, std::size_t size) {
-  static const char kPattern[] = "HTTP/d.d 1dd";  // 'd': a digit
-  const std::size_t have = std::min(size, kStatusStart);
-  for (std::size_t i = 0; i < have; ++i) {
-    const char c = line[i];
-    const bool fits = i == kStatusStart - 1 ? c == ' ' || c == '\r' || c == '\n'
-                      : kPattern[i] == 'd'  ? IsDigit(c)
-                                            : c == kPattern[i];
-    if (!fits) return i < 5 ? Line::kNoStatus : Line::kFinal;
+  const StatusLine status = ReadStatusLine(line, size);
+  switch (status.kind) {
+    case StatusLine::Kind::kPartial:
+      return Line::kUnknown;
+    case StatusLine::Kind::kNone:
+      return Line::kNoStatus;
+    case StatusLine::Kind::kStatus:
+      break;
   }
-  if (have < kStatusStart) return Line::kUnknown;
-  return std::memcmp(line + 9, "101", 3) == 0 ? Line::kFinal : Line::kInterim;
+  return status.Interim() ? Line::kInterim : Line::kFinal;
 }
 
 std::size_t InterimResponses::SkipHead(const char *data, std::size_t at, std::size_t size) {
@@ -50,9 +45,12 @@ std::size_t InterimResponses::SkipHead(const char *data, std::size_t at, std::si
     const void *end = std::memchr(data + at, '\n', size - at);
     const std::size_t stop = end ? static_cast<std::size_t>(static_cast<const char *>(end) - data) : size;
     if (lineBytes_ == 0 && stop > at) lineCr_ = data[at] == '\r';
+    if (stop > at) lastCr_ = data[stop - 1] == '\r';
     lineBytes_ += stop - at;
     bytes_ += stop - at + (end ? 1 : 0);
-    if (lineBytes_ > (line_ == 0 ? kMaxFirstLine : kMaxLine)) {
+    // A line longer than its bound, a CR before its line feed not counted.
+    const std::size_t bound = line_ == 0 ? kMaxFirstLine : kMaxLine;
+    if (lineBytes_ > bound + 1 || (end && lineBytes_ - (lastCr_ ? 1 : 0) > bound)) {
       refused_ = line_ == 0 ? Refusal::kLongFirstLine : Refusal::kLongLine;
       return size;
     }
@@ -65,6 +63,7 @@ std::size_t InterimResponses::SkipHead(const char *data, std::size_t at, std::si
     // An empty line (a CR before its line feed allowed) ends the head.
     const bool empty = lineBytes_ == 0 || (lineBytes_ == 1 && lineCr_);
     lineBytes_ = 0;
+    lastCr_ = false;
     if (empty && line_ > 0) {
       state_ = State::kBetween;
       return at;
@@ -94,8 +93,10 @@ std::size_t InterimResponses::Scan(char *data, std::size_t size) {
         if (out != at) std::memmove(data + out, data + at, pending_);
         return out;
       }
-      if (line == Line::kNoStatus && count_ > 0) {
-        refused_ = Refusal::kNoStatusLine;
+      // A line that is no status line is refused, first or after an
+      // interim response: the runtime may skip it as a 100.
+      if (line == Line::kNoStatus) {
+        refused_ = count_ > 0 ? Refusal::kNoStatusLine : Refusal::kStatusLine;
         break;
       }
       if (line == Line::kInterim) {
@@ -105,6 +106,7 @@ std::size_t InterimResponses::Scan(char *data, std::size_t size) {
         }
         state_ = State::kInterim;
         line_ = lineBytes_ = 0;
+        lastCr_ = false;
         continue;
       }
       state_ = State::kFinal;

@@ -4,13 +4,16 @@
 // 100 itself and takes any other 1xx for the reply's status). Blanks and
 // control characters before a status line are handed on: the runtime
 // skips them. A 101 is final, and fails the call as other unexpected
-// statuses do. What follows an interim response must begin as a status
-// line: the runtime would read a bare envelope or MIME package there as a
-// reply without a head, where it alone reads the bytes as a second head.
+// statuses do. The first line, and the one after each interim response,
+// must be a status line (StatusLine.h), whatever follows it: the runtime
+// would skip a line such as "GARBAGE 100 x" as a 100 and read the next
+// head, and would read a bare envelope or MIME package after an interim
+// response as a reply without a head.
 //
 // The interim responses of one reply are bounded: at most kMaxCount of
 // them and kMaxBytes bytes (or the reply limit, when it is smaller), and
-// each line as long as the runtime reads a head's line. Their bytes are
+// each line, without its line end, no longer than the runtime reads a
+// head's line ending in CR LF. Their bytes are
 // dropped as they are read, so they hold no memory.
 #pragma once
 
@@ -24,7 +27,7 @@ class InterimResponses {
   static constexpr std::uint64_t kMaxCount = 1000;
   static constexpr std::uint64_t kMaxBytes = 1u << 20;
 
-  enum class Refusal { kNone, kTooMany, kLongFirstLine, kLongLine, kNoStatusLine };
+  enum class Refusal { kNone, kTooMany, kLongFirstLine, kLongLine, kStatusLine, kNoStatusLine };
 
   /// Starts a reply whose bytes may not pass `maxReply` (0: no limit).
   void Start(std::uint64_t maxReply);
@@ -34,6 +37,8 @@ class InterimResponses {
   Refusal Refused() const { return refused_; }
   /// The bound on the interim responses' bytes of this reply.
   std::uint64_t MaxBytes() const { return maxBytes_; }
+  /// How many interim responses were dropped.
+  std::uint64_t Count() const { return count_; }
   /// Takes `size` bytes of the head at `data`: drops those of interim
   /// responses and returns how many bytes remain at the front to hand on.
   /// The start of a status line that cannot be told yet follows them
@@ -48,8 +53,8 @@ class InterimResponses {
   enum class State { kBetween, kInterim, kFinal };
   enum class Line { kInterim, kFinal, kNoStatus, kUnknown };
 
-  // What the status line starting at `line` (of which `size` bytes are
-  // here) is; kNoStatus: it does not begin with "HTTP/".
+  // What the line starting at `line` (of which `size` bytes are here) is,
+  // by the one status-line reading (StatusLine.h).
   static Line Classify(const char *line, std::size_t size);
   // Takes the bytes of an interim head from data[at] on; returns where its
   // reading stopped.
@@ -63,6 +68,7 @@ class InterimResponses {
   std::size_t line_ = 0;       // lines of the interim head read before this one
   std::size_t lineBytes_ = 0;  // bytes of this line so far
   bool lineCr_ = false;        // the line's first byte is a CR
+  bool lastCr_ = false;        // the line's last byte so far is a CR
   std::size_t pending_ = 0;
 };
 

@@ -593,6 +593,14 @@ int KvProxyBase::ReplyDone(int result) {
   // A root other than an envelope is no reply to check: the call fails with
   // the HTTP status (an error page). So does text that is no XML, but for a
   // status of success, where the text is the fault.
+  // Compressed bytes that cannot be inflated whole are the cause of
+  // whatever the check made of what came out of them.
+  if (result != SOAP_OK && status >= 200 && status < 300 && frame_.CompressionBroken(this) && !frame_.BodyEmpty(this)) {
+    parts_.Stop();
+    frame_.ReportCompression(this);
+    NameFaultSide(this);
+    return error;
+  }
   const char *why = textFilter_.NoEnvelope() ? nullptr : textFilter_.Refusal();
   if (!why && textFilter_.NotXml() && result == status && status >= 200 && status < 300) why = textFilter_.NotXml();
   if (!why) why = charset_.Refusal();
@@ -611,6 +619,7 @@ int KvProxyBase::ReplyDone(int result) {
 // Ends a reply that failed to read; a body cut short of its frame is a
 // broken reply whatever the parser made of it.
 int KvProxyBase::Abandon() {
+  CheckRest();
   if (frame_.HeadRefused())
     frame_.ReportHead(this);
   else if (frame_.LengthRefused())
@@ -639,7 +648,10 @@ int KvProxyBase::Abandon() {
 // The runtime ends a reply over recv_maxlength as if the input had ended,
 // and one over maxlength with SOAP_LENGTH; both say which limit it was.
 bool KvProxyBase::OverLimit() {
-  const bool valueTooLong = parts_.ValueTooLong() || room_.TooLong() || BinaryPastBound(this);
+  // The runtime loses its error for base64 data past the bound (with MTOM
+  // on) and reads on out of step.
+  const bool textTooLong = outOfStep_ && maxlength > 0 && textFilter_.LongestText() > static_cast<uint64_t>(maxlength);
+  const bool valueTooLong = parts_.ValueTooLong() || room_.TooLong() || BinaryPastBound(this) || textTooLong;
   if ((recv_maxlength && count > recv_maxlength) || (valueTooLong && maxlength <= 0)) {
     std::snprintf(limitText_, sizeof limitText_, "The reply exceeds the limit of %llu bytes",
                   static_cast<unsigned long long>(recv_maxlength));
@@ -671,6 +683,10 @@ int KvProxyBase::EndReply() {
       soap_closesock(this);
       return error = SOAP_EOM;
     }
+    // No fault: the runtime stopped at the element, where the check reads
+    // on.
+    ffilterrecv = FilterText;
+    CheckRest();
     soap_set_sender_error(this, "Unexpected element in the SOAP body", nullptr, SOAP_TAG_MISMATCH);
     soap_closesock(this);
     return error = SOAP_TAG_MISMATCH;
@@ -679,12 +695,12 @@ int KvProxyBase::EndReply() {
   if (soap_body_end_in(this) || soap_envelope_end_in(this)) return Abandon();
   // The runtime's end of the envelope is the root's end the text check saw:
   // then the check has seen the whole envelope.
-  if (!textFilter_.RootEnded()) {
+  if (!textFilter_.ReadToRootEnd(buflen - bufidx)) {
     outOfStep_ = true;
     error = SOAP_SYNTAX_ERROR;
     return Abandon();
   }
-  if (soap_end_recv(this)) return Abandon();
+  if (InflateRest() || soap_end_recv(this)) return Abandon();
   frame_.Finish(this);
   return soap_closesock(this);
 }
@@ -707,6 +723,33 @@ int KvProxyBase::ReadFault() {
   soap_end_recv(this);
   error = result;
   return soap_closesock(this);
+}
+
+// The text check runs ahead of the runtime over what each receive brought:
+// it reads on to the root element's end, its refusal or the reply's end, so
+// that what it decides does not depend on how far ahead it ran. (A root
+// that is no envelope is an error page; the check decides nothing there.)
+void KvProxyBase::CheckRest() {
+  // Nothing is left to read after the input ended or timed out.
+  if (ffilterrecv != FilterText || textFilter_.Ended() || textFilter_.NoEnvelope() || error == SOAP_EOM ||
+      error == SOAP_EOF || frame_.Short() || frame_.DeadlineReached())
+    return;
+  const int saved = error;
+  while (!textFilter_.Ended() && soap_recv(this) == SOAP_OK) {
+  }
+  error = saved;
+}
+
+// A compressed body is whole only where zlib ended its stream, with its
+// checksum; the runtime stops inflating at the envelope's end. The rest of
+// a plain body is inflated here (the parts of a package after the envelope
+// are the runtime's to read).
+int KvProxyBase::InflateRest() {
+  if (!(mode & SOAP_ENC_ZLIB) || !d_stream || (mode & (SOAP_ENC_MIME | SOAP_ENC_DIME))) return SOAP_OK;
+  while (soap_recv(this) == SOAP_OK) {
+  }
+  if (error == SOAP_EOF || error == SOAP_OK) return error = SOAP_OK;
+  return error;
 }
 
 // A standard fault code gives the fault's class; the code read is mapped

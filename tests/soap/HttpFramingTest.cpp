@@ -107,6 +107,7 @@ TEST(HttpFraming, GoodRepliesEndWithTheirFrame) {
       {"multipart, an extra trailing line", Head(kMultipartType, Length(multipart.size())) + multipart + "junk\r\n"},
       {"gzip with length, trailing bytes",
        Head("text/xml", "Content-Encoding: gzip\r\n" + Length(gzip.size())) + gzip + "\r\n\r\n"},
+      {"x-gzip with length", Head("text/xml", "Content-Encoding: x-gzip\r\n" + Length(gzip.size())) + gzip},
       {"chunked", Head("text/xml", "Transfer-Encoding: chunked\r\n") + Chunked(kEnvelope, 100) + "0\r\n\r\n"},
       {"chunked with a length too",
        Head("text/xml", "Transfer-Encoding: chunked\r\n" + Length(5)) + Chunked(kEnvelope, 7) + "0\r\n\r\n"},

@@ -131,7 +131,16 @@ TEST(HttpStatus, StatusLineIsReadByItsGrammar) {
        "HTTP/1.1 199\nContent-Length: 3\nTransfer-Encoding: chunked\n\nHTTP/1.1 200 OK",
        true},
       {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\n\r\nHTTP/1.1 200 OK", false, 101, "HTTP Error"},
-      {"HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 2000 OK", false},
+      {"HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 2000 OK", false, SOAP_HTTP_ERROR,
+       "The reply's interim (1xx) response is followed by no HTTP status line"},
+      // Lines the runtime would skip as a 100, before a good reply.
+      {"GARBAGE 100 x\r\n\r\nHTTP/1.1 200 OK", false},
+      {"http/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK", false},
+      {"HTTP/2 100\r\n\r\nHTTP/1.1 200 OK", false},
+      {"HTTP/1.1 100\tC\r\n\r\nHTTP/1.1 200 OK", false},
+      {"HTTP/1.1 0100 x\r\n\r\nHTTP/1.1 200 OK", false},
+      {"HTTP/1.1 200 " + std::string(2034, 'a') + "\nX-Line-Ends-In: LF", false, SOAP_HDR,
+       "The reply's first line is longer than 2046 bytes"},
       {"HTTP/1.1 200 OK\r\nX-Long: " + std::string(9000, 'a'), false, SOAP_HDR, longLine},
       {"HTTP/1.1 103 Early Hints\r\nLink: " + std::string(9000, 'a') + "\r\n\r\nHTTP/1.1 200 OK", false, SOAP_HDR,
        longLine},
@@ -190,8 +199,13 @@ TEST(HttpStatus, BodyThatCannotBeInflatedSaysWhy) {
   std::string badCrc = gzip;
   badCrc[badCrc.size() - 6] ^= 1;
   const std::string zlib = LoopbackServer::Deflate(body, false);
+  std::string badAdler = zlib;
+  badAdler.back() ^= 1;
+  const std::string noAdler = zlib.substr(0, zlib.size() - 4);
   char size[16];
   std::snprintf(size, sizeof size, "%zx", half.size());
+  char noAdlerSize[16];
+  std::snprintf(noAdlerSize, sizeof noAdlerSize, "%zx", noAdler.size());
   const std::string cut = "The reply ended inside its compressed data";
   const std::string trailer = "The reply's gzip trailer is missing or does not match its data";
   struct Case {
@@ -216,6 +230,27 @@ TEST(HttpStatus, BodyThatCannotBeInflatedSaysWhy) {
        trailer},
       {"gzip whose CRC does not match", LoopbackServer::Http(200, badCrc, "Content-Encoding: gzip\r\n"),
        SOAP_ZLIB_ERROR, trailer},
+      // A zlib stream is whole with its Adler-32 only.
+      {"zlib data without its checksum", LoopbackServer::Http(200, noAdler, "Content-Encoding: deflate\r\n"),
+       SOAP_ZLIB_ERROR, cut},
+      {"zlib data without its checksum and last byte",
+       LoopbackServer::Http(200, zlib.substr(0, zlib.size() - 5), "Content-Encoding: deflate\r\n"), SOAP_ZLIB_ERROR,
+       cut},
+      {"the same, ended by the close",
+       "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: deflate\r\nConnection: close\r\n\r\n" +
+           noAdler,
+       SOAP_ZLIB_ERROR, cut},
+      {"the same, in HTTP chunks",
+       "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: deflate\r\nTransfer-Encoding: chunked\r\n\r\n" +
+           std::string(noAdlerSize) + "\r\n" + noAdler + "\r\n0\r\n\r\n",
+       SOAP_ZLIB_ERROR, cut},
+      {"zlib data whose checksum does not match",
+       LoopbackServer::Http(200, badAdler, "Content-Encoding: deflate\r\n"), SOAP_ZLIB_ERROR,
+       "The reply's compressed data is broken: incorrect data check"},
+      {"gzip data labelled deflate", LoopbackServer::Http(200, gzip, "Content-Encoding: deflate\r\n"),
+       SOAP_ZLIB_ERROR, "The reply's compressed data is broken: invalid block type"},
+      {"a gzip body of one byte", LoopbackServer::Http(200, gzip.substr(0, 1), "Content-Encoding: gzip\r\n"),
+       SOAP_ZLIB_ERROR, cut},
       {"bytes that are no deflate data",
        LoopbackServer::Http(200, std::string(40, 'x'), "Content-Encoding: deflate\r\n"), SOAP_ZLIB_ERROR,
        "The reply's compressed data is broken: invalid stored block lengths"},

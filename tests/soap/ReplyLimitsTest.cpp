@@ -352,6 +352,12 @@ TEST(ReplyLimits, RepliesOverALimitFailWithinIt) {
       {"inline base64 of 300,020 bytes, over the mark in the reply's last bytes", true,
        LoopbackServer::Http(200, Devices(Base64Of(300020))), SOAP_LENGTH,
        "A value of the reply exceeds the limit of 300000 bytes", 300000},
+      {"inline base64 of 700,000 bytes past a bound of 300,000", true,
+       LoopbackServer::Http(200, Devices(Base64Of(700000))), SOAP_LENGTH,
+       "A value of the reply exceeds the limit of 300000 bytes", 300000},
+      {"inline base64 of 20,000 bytes past a bound of 1,000", true,
+       LoopbackServer::Http(200, Devices(Base64Of(20000))), SOAP_LENGTH,
+       "A value of the reply exceeds the limit of 1000 bytes", 1000},
   };
   LoopbackServer server;
   for (const Case &c : kCases) {

@@ -206,8 +206,10 @@ TEST(TextCheckSplits, EveryRuleReadsAsWhole) {
   for (const auto &[name, text] : Documents()) {
     SCOPED_TRACE(name);
     ASSERT_NO_FATAL_FAILURE(ExpectSplitInvariant(text));
-    // Read as ISO-8859-1, the bytes of a UTF-8 name are other names.
+    // Read as ISO-8859-1, the bytes of a UTF-8 name are other names; as
+    // US-ASCII, a byte from 0x80 on is refused.
     ASSERT_NO_FATAL_FAILURE(ExpectSplitInvariant(text, TextEncoding::kLatin1));
+    ASSERT_NO_FATAL_FAILURE(ExpectSplitInvariant(text, TextEncoding::kUsAscii));
   }
   for (const auto &[name, text] : Probes()) {
     SCOPED_TRACE(name);

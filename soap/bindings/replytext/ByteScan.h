@@ -1,7 +1,8 @@
 // ByteScan: finds the next byte a state of the reply check must look at,
 // sixteen bytes at a time (SSE2), so that runs of ordinary bytes are
 // skipped, not decoded. Each finder stops at a set of byte classes
-// (ByteClass.h); tests hold every finder to the table for all 256 bytes.
+// (ByteClass.h; in a comment at '-' alone of its class); tests hold every
+// finder to the table for all 256 bytes.
 #pragma once
 
 #include <emmintrin.h>
@@ -33,31 +34,20 @@ inline const char *Find(const char *p, const char *end) {
   return end;
 }
 
-/// Whether Find<Cs...> stops at `b`.
-template <char... Cs>
-constexpr bool Stops(unsigned char b) {
-  return b < 0x20 || b >= 0x80 || ((static_cast<char>(b) == Cs) || ...);
-}
-
 /// Where text stops: markup, a reference, "/>" and "]]>" to look at.
 inline const char *FindInText(const char *p, const char *end) { return Find<'<', '&', '/', ']'>(p, end); }
-constexpr bool StopsInText(unsigned char b) { return Stops<'<', '&', '/', ']'>(b); }
 
 /// Where an attribute's value stops: either quote, markup, a reference, "/>".
 inline const char *FindInValue(const char *p, const char *end) { return Find<'"', '\'', '<', '&', '/'>(p, end); }
-constexpr bool StopsInValue(unsigned char b) { return Stops<'"', '\'', '<', '&', '/'>(b); }
 
 /// Where a comment may end.
 inline const char *FindInComment(const char *p, const char *end) { return Find<'-'>(p, end); }
-constexpr bool StopsInComment(unsigned char b) { return Stops<'-'>(b); }
 
 /// Where a CDATA section may end, and "/>".
 inline const char *FindInCdata(const char *p, const char *end) { return Find<']', '/'>(p, end); }
-constexpr bool StopsInCdata(unsigned char b) { return Stops<']', '/'>(b); }
 
 /// Where a processing instruction may end, and '<' or '>' after a '?'.
 inline const char *FindInInstruction(const char *p, const char *end) { return Find<'?', '<', '>'>(p, end); }
-constexpr bool StopsInInstruction(unsigned char b) { return Stops<'?', '<', '>'>(b); }
 
 /// One bit for each of the 16 bytes at p that goes on an ASCII name
 /// (ByteClass kNameStart or kName): a letter, a digit, '_', '-' or '.'.

@@ -14,12 +14,22 @@ bool IsHexDigit(char c) { return IsDigit(static_cast<unsigned char>(c)) || (stat
 Reference::Step Reference::Read(char c) {
   if (c == ';') return Step::kEnd;
   const auto b = static_cast<unsigned char>(c);
-  if (size_ >= kKept || !(IsLetter(b) || IsDigit(b) || c == '#')) return Step::kMalformed;
+  const bool number = size_ > 0 && text_[0] == '#';
+  // A name's bytes (those from 0x80 on among them), or '#' and a number.
+  if (number ? !(IsLetter(b) || IsDigit(b))
+             : !(IsLetter(b) || IsDigit(b) || b >= 0x80 || c == '-' || c == '.' || c == '_' || c == ':' ||
+                 (c == '#' && size_ == 0)))
+    return Step::kMalformed;
   // A zero that is a character reference's only digit so far goes when
   // another digit follows.
   const size_t prefix = size_ >= 2 && text_[1] == 'x' ? 2 : 1;
-  if (text_[0] == '#' && size_ == prefix + 1 && text_[prefix] == '0' && IsHexDigit(c)) --size_;
-  text_[size_++] = c;
+  if (number && size_ == prefix + 1 && text_[prefix] == '0') --size_;
+  if (size_ < kKept) {
+    text_[size_++] = c;
+  } else {
+    past_ = true;
+    if (number && !(text_[1] == 'x' ? IsHexDigit(c) : IsDigit(b))) badPast_ = true;
+  }
   if (length_ <= kKept) ++length_;
   return Step::kMore;
 }
@@ -28,10 +38,14 @@ Reference::Refers Reference::What() const {
   static const char *const kPredefined[] = {"lt", "gt", "amp", "quot", "apos"};
   for (const char *name : kPredefined)
     if (std::strlen(name) == size_ && std::memcmp(name, text_, size_) == 0) return Refers::kEntity;
-  if (!size_ || text_[0] != '#') return Refers::kUndeclared;
+  if (!size_) return Refers::kMalformed;
+  if (text_[0] != '#') {
+    const auto first = static_cast<unsigned char>(text_[0]);
+    return IsLetter(first) || first >= 0x80 || first == '_' || first == ':' ? Refers::kUndeclared : Refers::kMalformed;
+  }
   const bool hex = size_ > 1 && text_[1] == 'x';
   const size_t from = hex ? 2 : 1;
-  if (from == size_) return Refers::kBadNumber;
+  if (from == size_ || badPast_) return Refers::kBadNumber;
   uint64_t value = 0;
   for (size_t i = from; i < size_; ++i) {
     const char c = text_[i];
@@ -40,7 +54,8 @@ Reference::Refers Reference::What() const {
     value = value * (hex ? 16 : 10) + digit;
     if (value > 0x110000) value = 0x110000;
   }
-  cp_ = static_cast<uint32_t>(value);
+  // More digits than are kept, none of them a leading zero: past U+10FFFF.
+  cp_ = past_ ? 0x110000 : static_cast<uint32_t>(value);
   return Refers::kCharacter;
 }
 

@@ -1,7 +1,8 @@
 // Reference: reads an entity or character reference after its '&', one
 // byte at a time, up to its ';', and says what it refers to. Leading zeros
 // of a character reference are dropped as they come, so any number of
-// them is read.
+// them is read; a number of any length is read, one past U+10FFFF as
+// 0x110000; an entity's name of any length is read.
 #pragma once
 
 #include <cstddef>
@@ -17,11 +18,13 @@ class Reference {
     kCharacter,  // a character, in cp() (0x110000 for a number past U+10FFFF)
     kUndeclared,  // an entity no DTD declares
     kBadNumber,  // '#' and no decimal or hexadecimal number
+    kMalformed,  // no name ("&;", "&1a;")
   };
 
   /// Starts a reference after its '&'.
   void Start() { *this = Reference(); }
-  /// Reads the next byte; kEnd at the ';'.
+  /// Reads the next byte; kEnd at the ';', kMalformed at a byte that goes
+  /// on no name or number.
   Step Read(char c);
   /// What the reference read refers to.
   Refers What() const;
@@ -34,6 +37,8 @@ class Reference {
   char text_[kKept] = {};
   size_t size_ = 0;
   size_t length_ = 0;
+  bool past_ = false;     // more characters came than are kept
+  bool badPast_ = false;  // one of them is no digit of the number
   mutable uint32_t cp_ = 0;
 };
 

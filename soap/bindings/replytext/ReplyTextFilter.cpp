@@ -59,6 +59,12 @@ const char kNoMemory[] = "There was no memory to check the reply";
 const char kTextBeforeRoot[] = "The reply is no XML document: it begins with text, not with its root element";
 const char kSecondMark[] = "The reply is no XML document: it begins with a second byte order mark";
 
+// The refusal a character read from 0x80 on stands for; null for one that
+// is read.
+const char *RefusalOf(const Decoded &d) {
+  return d.kind == Decoded::Kind::kForbidden ? kForbiddenChar : d.kind == Decoded::Kind::kNotAscii ? kNotAscii : nullptr;
+}
+
 // Whether `name`'s local part is `local` (`size` bytes).
 bool LocalNameIs(const char *name, size_t nameSize, const char *local, size_t size) {
   if (nameSize < size || (nameSize > size && name[nameSize - size - 1] != ':')) return false;
@@ -87,7 +93,10 @@ void ReplyTextFilter::Start(TextEncoding encoding) {
 
 int ReplyTextFilter::Filter(char *buf, size_t *len, size_t maxlen) {
   if (refusal_) return outOfMemory_ ? SOAP_EOM : SOAP_SYNTAX_ERROR;
-  if (state_ == State::kDone && !heldSize_ && !out_.OwedSize()) return SOAP_OK;
+  if (state_ == State::kDone && !heldSize_ && !out_.OwedSize()) {
+    if (rootEnded_) afterRoot_ += *len;
+    return SOAP_OK;
+  }
   try {
     return Run(buf, len, maxlen);
   } catch (const std::bad_alloc &) {
@@ -149,8 +158,10 @@ bool ReplyTextFilter::Hold(const char *stop, const char *end) {
 }
 
 const char *ReplyTextFilter::Region(const char *p, const char *end) {
+  regionStart_ = p;
   const char *stop = Scan(p, end);
   if (!stop) return nullptr;
+  regionBase_ += static_cast<uint64_t>(stop - p);
   if (state_ == State::kReference)
     HoldReference(p, end);
   else
@@ -171,6 +182,7 @@ __attribute__((always_inline)) inline bool ReplyTextFilter::BeginElement() {
   if (place_ == Place::kEpilog) return Refuse(kSecondRoot);
   if (text_ && !MayMix()) return Refuse(kMixed);
   names_.Begin();
+  slash_ = false;
   namePart_ = NamePart::kFirst;
   tagBlank_ = false;
   attributed_ = false;
@@ -230,11 +242,10 @@ inline const char *ReplyTextFilter::Ordinary(const char *p, const char *end, con
     case Decoded::Kind::kPartial:
       return p;
     case Decoded::Kind::kForbidden:
-      return Refuse(kForbiddenChar);
     case Decoded::Kind::kNotAscii:
-      return Refuse(kNotAscii);
+      break;
   }
-  return nullptr;
+  return Refuse(RefusalOf(d));
 }
 
 __attribute__((always_inline)) inline const char *ReplyTextFilter::Blanks(const char *p, const char *end) {
@@ -247,10 +258,15 @@ __attribute__((always_inline)) inline const char *ReplyTextFilter::Blanks(const 
 }
 
 // The runtime takes "/>" for the end of an element it skips, wherever it
-// stands: the '>' goes out as `as`.
+// stands, also with a comment, a processing instruction or a CDATA
+// section's end between them: the '>' goes out as `as`, or as "&gt;" where
+// text goes on after such markup.
 __attribute__((always_inline)) inline const char *ReplyTextFilter::Slash(const char *p, const char *end, const char *as) {
   if (end - p < 2) return p;
-  if (p[1] != '>') return p + 1;
+  if (p[1] != '>') {
+    slash_ = p[1] == '<' || p[1] == ']';
+    return p + 1;
+  }
   out_.Replace(p + 1, p + 2, as, std::strlen(as));
   return p + 2;
 }
@@ -297,11 +313,24 @@ const char *ReplyTextFilter::Scan(const char *p, const char *end) {
     case State::kReference:
       goto reference;
     case State::kDone:
+      if (rootEnded_) afterRoot_ += static_cast<uint64_t>(end - p);
       return end;
   }
   return end;
 
 text:
+  // After markup that came right after a '/': a '>' is repaired; more
+  // markup may come first.
+  if (slash_) {
+    if (p == end) return Wait(end, State::kText);
+    if (*p != '<') {
+      slash_ = false;
+      if (*p == '>' && place_ == Place::kContent) {
+        out_.Replace(p, p + 1, kGtInText, sizeof kGtInText - 1);
+        ++p;
+      }
+    }
+  }
   if (place_ != Place::kContent) goto around;
 content:
   for (;;) {
@@ -383,9 +412,11 @@ around:
 lt:
   // p at '<'.
   if (end - p < 2) return Wait(p, State::kText);
+  if (place_ == Place::kContent) longestText_ = std::max(longestText_, At(p) - textStart_);
   if (p[1] == '/') {
     if (!names_.Depth()) return Refuse(kMismatchedEnd);
     matched_ = 0;
+    slash_ = false;
     p += 2;
     goto end_name;
   }
@@ -404,7 +435,6 @@ lt:
     }
     if (have >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
       if (place_ != Place::kContent) return Refuse(kCdataOutside);
-      if (!Words()) return nullptr;
       p += 9;
       goto cdata;
     }
@@ -445,6 +475,7 @@ tag_space:
       case ByteClass::kGt:
         Open(false);
         ++p;
+        textStart_ = At(p);
         goto content;
       case ByteClass::kSlash:
         if (end - p < 2) return Wait(p, State::kTagSpace);
@@ -558,8 +589,7 @@ end_name:
       if (c == ByteClass::kHigh) {
         d = xml::DecodeHigh(encoding_, p, end);
         if (d.kind == Decoded::Kind::kPartial) return Wait(p, State::kEndName);
-        if (d.kind == Decoded::Kind::kForbidden) return Refuse(kForbiddenChar);
-        if (d.kind == Decoded::Kind::kNotAscii) return Refuse(kNotAscii);
+        if (const char *why = RefusalOf(d)) return Refuse(why);
         size = taken = d.size;
         if (d.kind == Decoded::Kind::kRepaired) {
           bytes = d.out;
@@ -581,7 +611,11 @@ end_space:
   }
   Close();
   ++p;
-  if (rootEnded_) return end;
+  textStart_ = At(p);
+  if (rootEnded_) {
+    afterRoot_ = static_cast<uint64_t>(end - p);
+    return end;
+  }
   goto content;
 
 comment:
@@ -606,8 +640,14 @@ comment:
   }
 
 cdata:
+  // An empty or blank section is no text beside child elements.
   for (;;) {
+    const char *run = p;
     p = xml::scan::FindInCdata(p, end);
+    if (p != run && !text_) {
+      while (run < p && *run == ' ') ++run;
+      if (run < p && !Words()) return nullptr;
+    }
     if (p == end) return Wait(end, State::kCdata);
     if (*p == ']') {
       if (end - p < 2 || (p[1] == ']' && end - p < 3)) return Wait(p, State::kCdata);
@@ -615,10 +655,12 @@ cdata:
         p += 3;
         goto text;
       }
+      if (!Words()) return nullptr;
       ++p;
       continue;
     }
     if (*p == '/') {
+      if (!Words()) return nullptr;
       if ((q = Slash(p, end, kGtInCdata)) == p) return Wait(p, State::kCdata);
       p = q;
       continue;
@@ -626,6 +668,7 @@ cdata:
     q = Ordinary(p, end, "\n");
     if (!q) return nullptr;
     if (q == p) return Wait(p, State::kCdata);
+    if (ClassAt(p) == ByteClass::kHigh && !Words()) return nullptr;
     p = q;
   }
 
@@ -755,8 +798,7 @@ const char *ReplyTextFilter::Unexpected(const char *at, const char *end, const c
   if (ClassAt(at) == ByteClass::kHigh) {
     const Decoded d = xml::DecodeHigh(encoding_, at, end);
     if (d.kind == Decoded::Kind::kPartial) return at;
-    if (d.kind == Decoded::Kind::kForbidden) return Refuse(kForbiddenChar);
-    if (d.kind == Decoded::Kind::kNotAscii) return Refuse(kNotAscii);
+    if (const char *why = RefusalOf(d)) return Refuse(why);
   }
   return why ? Refuse(why) : nullptr;
 }
@@ -791,10 +833,8 @@ ReplyTextFilter::NameStop ReplyTextFilter::ReadName(const char *&at, const char 
       case Decoded::Kind::kPartial:
         return NameStop::kPartial;
       case Decoded::Kind::kForbidden:
-        Refuse(kForbiddenChar);
-        return NameStop::kRefused;
       case Decoded::Kind::kNotAscii:
-        Refuse(kNotAscii);
+        Refuse(RefusalOf(d));
         return NameStop::kRefused;
       case Decoded::Kind::kChar:
       case Decoded::Kind::kRepaired:
@@ -847,6 +887,8 @@ bool ReplyTextFilter::EndReference(const char *semicolon) {
       return Refuse(kUndeclaredEntity);
     case xml::Reference::Refers::kBadNumber:
       return Refuse(kMalformedCharacterReference);
+    case xml::Reference::Refers::kMalformed:
+      return Refuse(kMalformedReference);
   }
   const char *start = referenceStart_;
   referenceStart_ = nullptr;

@@ -93,6 +93,15 @@ class ReplyTextFilter {
   const char *NotXml() const { return notXml_; }
   /// Whether the root element's end tag has come.
   bool RootEnded() const { return rootEnded_; }
+  /// Whether the check has read all it reads: the root element ended, or
+  /// the text was refused or is no XML.
+  bool Ended() const { return state_ == State::kDone || refusal_; }
+  /// The most bytes of input between a tag and the next markup in the
+  /// root element: the longest value the runtime may have read.
+  uint64_t LongestText() const { return longestText_; }
+  /// Whether a reader that left `unread` bytes of the output unread stands
+  /// at the root element's end or past it, however far the check ran ahead.
+  bool ReadToRootEnd(uint64_t unread) const { return rootEnded_ && unread + out_.OwedSize() <= afterRoot_; }
 
  private:
   // Where the machine stands between two bytes.
@@ -165,6 +174,8 @@ class ReplyTextFilter {
   NameStop ReadName(const char *&at, const char *end, bool qualified, Sink &&sink);
   // The machine stands in `state` at p, where the region ends or a
   // construct begins that the region ends inside.
+  // The offset in the input of `p`, in the region being read.
+  uint64_t At(const char *p) const { return regionBase_ + static_cast<uint64_t>(p - regionStart_); }
   const char *Wait(const char *p, State state) {
     state_ = state;
     return p;
@@ -197,6 +208,11 @@ class ReplyTextFilter {
   bool marked_ = false;     // the text began with a byte order mark
   bool noEnvelope_ = false;
   bool rootEnded_ = false;
+  uint64_t afterRoot_ = 0;  // bytes after the root's end handed on or owed
+  const char *regionStart_ = nullptr;  // the region being read, whose first byte is
+  uint64_t regionBase_ = 0;            // this far into the input
+  uint64_t textStart_ = 0;             // where the text after the last tag began
+  uint64_t longestText_ = 0;
   bool bodyEnded_ = false;  // the root's Body has ended
   bool outOfMemory_ = false;
   // The open element holds text other than blanks, or a child element.
@@ -204,6 +220,7 @@ class ReplyTextFilter {
   bool tagBlank_ = false;   // a blank came since the start tag's name or last value
   bool attributed_ = false;  // the start tag has an attribute
   bool questioned_ = false;  // a '?' came in the processing instruction
+  bool slash_ = false;       // a '/' came right before markup: a '>' after it is repaired
   char quote_ = 0;          // the quote of the value being read
   size_t literal_ = 0;      // the depth of a fault's detail, which may hold both; 0 outside one
   size_t matched_ = 0;      // bytes of the end tag's name that matched the open element's

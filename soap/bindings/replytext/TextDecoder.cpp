@@ -21,23 +21,12 @@ Decoded Repaired(size_t size, uint32_t cp, const char *out, size_t outSize) {
 Decoded Utf8(const unsigned char *s, size_t left) {
   // The bytes that may follow the lead byte; none for a byte that leads no
   // sequence.
-  size_t need = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (s[0] >= 0xC2 && s[0] <= 0xDF) {
-    need = 1;
-  } else if (s[0] >= 0xE0 && s[0] <= 0xEF) {
-    need = 2;
-    if (s[0] == 0xE0) low = 0xA0;
-    if (s[0] == 0xED) high = 0x9F;  // no surrogates
-  } else if (s[0] >= 0xF0 && s[0] <= 0xF4) {
-    need = 3;
-    if (s[0] == 0xF0) low = 0x90;
-    if (s[0] == 0xF4) high = 0x8F;
-  }
+  const Utf8Lead lead = LeadOf(s[0]);
+  const size_t need = lead.need;
   size_t have = 1;
   for (; have <= need; ++have) {
     if (have == left) return Decoded{Decoded::Kind::kPartial};
-    if (s[have] < (have == 1 ? low : 0x80) || s[have] > (have == 1 ? high : 0xBF)) break;
+    if (s[have] < (have == 1 ? lead.low : 0x80) || s[have] > (have == 1 ? lead.high : 0xBF)) break;
   }
   // A maximal invalid subsequence: the byte that broke it starts anew.
   if (have <= need || !need) return Repaired(have, 0xFFFD, kReplacement, 3);

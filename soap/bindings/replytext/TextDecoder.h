@@ -31,23 +31,28 @@ struct Decoded {
 /// The character whose first byte, from 0x80 on, is at p (before `end`).
 Decoded DecodeHigh(TextEncoding encoding, const char *p, const char *end);
 
+/// What may follow a UTF-8 lead byte: how many bytes (0: it leads no
+/// sequence), and the range of the first of them; the others are 0x80 to
+/// 0xBF. The one rule of UTF-8 for the fast path and the decoder alike.
+struct Utf8Lead {
+  uint8_t need, low, high;
+};
+constexpr Utf8Lead LeadOf(unsigned char c) {
+  if (c >= 0xC2 && c <= 0xDF) return {1, 0x80, 0xBF};
+  if (c >= 0xE0 && c <= 0xEF) return {2, static_cast<uint8_t>(c == 0xE0 ? 0xA0 : 0x80), static_cast<uint8_t>(c == 0xED ? 0x9F : 0xBF)};
+  if (c >= 0xF0 && c <= 0xF4) return {3, static_cast<uint8_t>(c == 0xF0 ? 0x90 : 0x80), static_cast<uint8_t>(c == 0xF4 ? 0x8F : 0xBF)};
+  return {0, 0, 0};
+}
+
 /// The length of the valid UTF-8 sequence of a character XML allows at s
 /// (`left` bytes at hand), or 0.
 inline size_t ValidSequence(const unsigned char *s, size_t left) {
-  const auto tail = [](unsigned char c) { return (c & 0xC0) == 0x80; };
-  if (s[0] >= 0xC2 && s[0] <= 0xDF) return left >= 2 && tail(s[1]) ? 2 : 0;
-  if (s[0] >= 0xE0 && s[0] <= 0xEF) {
-    if (left < 3 || !tail(s[1]) || !tail(s[2])) return 0;
-    if ((s[0] == 0xE0 && s[1] < 0xA0) || (s[0] == 0xED && s[1] > 0x9F)) return 0;
-    if (s[0] == 0xEF && s[1] == 0xBF && s[2] >= 0xBE) return 0;  // U+FFFE, U+FFFF
-    return 3;
-  }
-  if (s[0] >= 0xF0 && s[0] <= 0xF4) {
-    if (left < 4 || !tail(s[1]) || !tail(s[2]) || !tail(s[3])) return 0;
-    if ((s[0] == 0xF0 && s[1] < 0x90) || (s[0] == 0xF4 && s[1] > 0x8F)) return 0;
-    return 4;
-  }
-  return 0;
+  const Utf8Lead lead = LeadOf(s[0]);
+  if (!lead.need || left <= lead.need || s[1] < lead.low || s[1] > lead.high) return 0;
+  for (size_t i = 2; i <= lead.need; ++i)
+    if ((s[i] & 0xC0) != 0x80) return 0;
+  if (s[0] == 0xEF && s[1] == 0xBF && s[2] >= 0xBE) return 0;  // U+FFFE, U+FFFF
+  return lead.need + 1u;
 }
 
 /// The end of the run of valid UTF-8 sequences of characters XML allows

@@ -23,12 +23,27 @@ void ExpectStopsAsTheTable(Find find, Stops stops) {
   }
 }
 
+// Every finder stops at the bytes no run of ordinary bytes holds (controls,
+// blanks but the space, '\r', bytes from 0x80 on) and at the classes its
+// state looks at, taken from the table.
+bool StopsEverywhere(unsigned char b) {
+  const ByteClass c = kByteClasses.of[b];
+  return c == ByteClass::kControl || c == ByteClass::kReturn || c == ByteClass::kHigh ||
+         (c == ByteClass::kBlank && b != ' ');
+}
+
+template <ByteClass... Classes>
+bool StopsAt(unsigned char b) {
+  return StopsEverywhere(b) || ((kByteClasses.of[b] == Classes) || ...);
+}
+
 TEST(ByteScan, EachFinderStopsAtItsClasses) {
-  ExpectStopsAsTheTable(scan::FindInText, scan::StopsInText);
-  ExpectStopsAsTheTable(scan::FindInValue, scan::StopsInValue);
-  ExpectStopsAsTheTable(scan::FindInComment, scan::StopsInComment);
-  ExpectStopsAsTheTable(scan::FindInCdata, scan::StopsInCdata);
-  ExpectStopsAsTheTable(scan::FindInInstruction, scan::StopsInInstruction);
+  using C = ByteClass;
+  ExpectStopsAsTheTable(scan::FindInText, StopsAt<C::kLt, C::kAmp, C::kSlash, C::kBracket>);
+  ExpectStopsAsTheTable(scan::FindInValue, StopsAt<C::kQuote, C::kLt, C::kAmp, C::kSlash>);
+  ExpectStopsAsTheTable(scan::FindInComment, [](unsigned char b) { return StopsEverywhere(b) || b == '-'; });
+  ExpectStopsAsTheTable(scan::FindInCdata, StopsAt<C::kBracket, C::kSlash>);
+  ExpectStopsAsTheTable(scan::FindInInstruction, StopsAt<C::kQuestion, C::kLt, C::kGt>);
   // A name goes on over the name bytes of the table, and stops at any other.
   ExpectStopsAsTheTable(scan::NameEnd, [](unsigned char b) { return !IsNameByte(kByteClasses.of[b]); });
 }

@@ -46,12 +46,24 @@ TEST(InPlaceOutput, WhatDoesNotFitIsOwedAndComesFirstNextTime) {
   out.Keep(next + 6);
   ASSERT_EQ(out.Give(sizeof next), 6u);
   EXPECT_EQ(std::string(next, 6), "p;bcxy");
-  // Or apart, before input that fills the buffer.
+  // Or apart, before input that fills the buffer: that input is owed in
+  // turn.
+  char more[4] = {'&', 'z'};
+  out.Begin(more);
+  out.Replace(more, more + 1, "&amp;", 5);
+  out.Keep(more + 2);
+  ASSERT_EQ(out.Give(4), 4u);
+  EXPECT_EQ(out.OwedSize(), 2u);  // ";z"
   char full[4] = {'1', '2', '3', '4'};
   out.Begin(full);
   out.Keep(full + 4);
-  EXPECT_EQ(out.Give(4), 4u);
-  EXPECT_EQ(out.OwedSize(), 0u);
+  ASSERT_EQ(out.Give(4), 4u);
+  EXPECT_EQ(std::string(full, 4), ";z12");
+  EXPECT_EQ(out.OwedSize(), 2u);  // "34"
+  char last[4] = {};
+  out.Begin(last);
+  ASSERT_EQ(out.Give(4), 2u);
+  EXPECT_EQ(std::string(last, 2), "34");
 }
 
 TEST(InPlaceOutput, InputFromElsewhereGoesAfterWhatCameBefore) {

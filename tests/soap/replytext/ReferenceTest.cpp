@@ -26,12 +26,21 @@ TEST(Reference, ReadsWhatItRefersTo) {
       {"#0000065;", Refers::kCharacter, 65, 7},
       {"#x110000;", Refers::kCharacter, 0x110000, 7},
       {"#99999999999;", Refers::kCharacter, 0x110000, 7},
+      {"#999999999999;", Refers::kCharacter, 0x110000, 7},
+      {"#x12345678901234;", Refers::kCharacter, 0x110000, 7},
       {"nbsp;", Refers::kUndeclared, 0, 4},
       {"LT;", Refers::kUndeclared, 0, 2},
+      {"a-b.c_d:e;", Refers::kUndeclared, 0, 7},
+      {"\xC3\xA9;", Refers::kUndeclared, 0, 2},
+      {"a-very-long-entity-name;", Refers::kUndeclared, 0, 7},
+      {";", Refers::kMalformed, 0, 0},
+      {"1a;", Refers::kMalformed, 0, 2},
+      {"-a;", Refers::kMalformed, 0, 2},
       {"#;", Refers::kBadNumber, 0, 1},
       {"#x;", Refers::kBadNumber, 0, 2},
       {"#X41;", Refers::kBadNumber, 0, 4},
       {"#12a;", Refers::kBadNumber, 0, 4},
+      {"#1234567890123a;", Refers::kBadNumber, 0, 7},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.text);
@@ -46,7 +55,7 @@ TEST(Reference, ReadsWhatItRefersTo) {
 }
 
 TEST(Reference, RefusesWhatNoReferenceHolds) {
-  for (const std::string text : {"a b", "a<", "#x12345678901234", "\xC3\xA9"}) {
+  for (const std::string text : {"a b", "a<", "#1-", "a#"}) {
     SCOPED_TRACE(text);
     Reference reference;
     reference.Start();
