@@ -21,13 +21,17 @@ std::wstring ServiceOf(const std::wstring &servName) { return servName.substr(0,
 // A large reply's parse result is tens of MB in many small blocks, freed at
 // the end of every request. By default the heap gives that memory back to
 // the system and faults it in again on the next call of the same thread;
-// keep up to this much free memory mapped per heap instead. A fixed
-// threshold also fixes the size from which blocks get pages of their own.
+// keep up to this much free memory mapped per heap instead. Setting it
+// also fixes the size from which blocks get pages of their own (else 128
+// KiB): a read's lists and look-up tables of a few hundred KiB would be
+// mapped, faulted in and unmapped on every call, so blocks up to half the
+// kept amount come from the heap too.
 constexpr int kKeptHeapBytes = 64 << 20;
 
 void KeepFreedHeapMemory() {
 #ifdef __GLIBC__
   mallopt(M_TRIM_THRESHOLD, kKeptHeapBytes);
+  mallopt(M_MMAP_THRESHOLD, kKeptHeapBytes / 2);
 #endif
 }
 
