@@ -337,12 +337,19 @@ std::string Around(const std::string &before, const std::string &between, const 
          "</pathName><pathId>after</pathId></return></ns:listPathResponse>" + kEnd;
 }
 
+// The same with `text` right before `endTag`, the body's or the envelope's.
+std::string BeforeEnd(const std::string &endTag, const std::string &text) {
+  std::string body = Around("", "");
+  return body.insert(body.rfind(endTag), text);
+}
+
+// The same with `after` between the end of the response and the end of the
+// body.
+std::string AfterResponse(const std::string &after) { return BeforeEnd("</SOAP-ENV:Body>", after); }
+
 // The same with `after` between the end of the body and the end of the
 // envelope.
-std::string AfterBody(const std::string &after) {
-  std::string body = Around("", "");
-  return body.insert(body.size() - std::strlen("</SOAP-ENV:Envelope>"), after);
-}
+std::string AfterBody(const std::string &after) { return BeforeEnd("</SOAP-ENV:Envelope>", after); }
 
 const std::string kEmptyEnvelope = "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"/>";
 const char kMalformedTag[] = "The reply holds a malformed tag";
@@ -485,6 +492,13 @@ TEST(ReplyText, WellFormedMarkupIsRead) {
       {"'/' and '>' apart by a comment, an instruction or the end of a CDATA section",
        Around("", "<x><y>1/<!---->>2/<?p?>>3</y><y><![CDATA[4/]]>>5</y></x>", "a/<!-- c -->>b/<![CDATA[/]]>>"),
        "a/>b//>"},
+      // Where the runtime skips an element's children by counting its
+      // markup: after the response and after the body.
+      {"'/' and '>' apart by a comment in an element after the response", AfterResponse("<x><y>a/<!---->></y></x>"),
+       "p"},
+      {"'/' and '>' apart by an instruction in an element after the body", AfterBody("<x><y>a/<?p?>></y></x>"), "p"},
+      {"'/' and '>' apart by the end of a CDATA section in an element after the body",
+       AfterBody("<x><y><![CDATA[a/]]>></y></x>"), "p"},
       {"empty and blank CDATA sections between elements", Around("", "<x/><![CDATA[]]><x/><![CDATA[ \r\n\t]]>"), "p"},
       {"non-ASCII names", Around("", "<名前 属性='値' ns:é=\"1\">x</名前>"), "p"},
       {"a byte order mark", Around("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "", "\xC3\xA9"), "é"},
