@@ -5,6 +5,7 @@
 // chunked, MTOM with binary attachments) read as before.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "AttachmentPackage.h"
 #include "LoopbackServer.h"
 #include "Proxies.h"
+#include "ScriptedServer.h"
 #include "WireTestUtil.h"
 
 namespace kv::test {
@@ -35,15 +37,13 @@ struct Result {
   size_t paths = 0;
 };
 
-// `prepare` changes the proxy before the call.
+// The paths of the server at `url`; `prepare` changes the proxy before the
+// call.
 template <class Prepare = void (*)(VXPathWebServiceSoapBindingProxy &)>
-Result ListPaths(const std::string &rawReply, Prepare prepare = [](VXPathWebServiceSoapBindingProxy &) {}) {
-  LoopbackServer server;
-  server.Reply(rawReply);
+Result ListPathsAt(const std::string &url, Prepare prepare = [](VXPathWebServiceSoapBindingProxy &) {}) {
   VXPathWebServiceSoapBindingProxy proxy;
   UseUtf8(proxy);
   prepare(proxy);
-  const std::string url = server.Url("/RUVU/x");
   proxy.soap_endpoint = url.c_str();
   WALKPATH__listPath request;
   WALKPATH__listPathResponse response;
@@ -59,6 +59,14 @@ Result ListPaths(const std::string &rawReply, Prepare prepare = [](VXPathWebServ
       result.pathdata.assign(reinterpret_cast<const char *>(data->__ptr), static_cast<size_t>(data->__size));
   }
   return result;
+}
+
+// The same, answered by `rawReply`.
+template <class Prepare = void (*)(VXPathWebServiceSoapBindingProxy &)>
+Result ListPaths(const std::string &rawReply, Prepare prepare = [](VXPathWebServiceSoapBindingProxy &) {}) {
+  LoopbackServer server;
+  server.Reply(rawReply);
+  return ListPathsAt(server.Url("/RUVU/x"), prepare);
 }
 
 // `body` (of LoopbackServer::Envelope) without its XML declaration.
@@ -537,6 +545,36 @@ TEST(ReplyText, WellFormedMarkupIsRead) {
     Result r = ListPaths(reply);
     EXPECT_EQ(r.rc, SOAP_SVR_FAULT);
     EXPECT_EQ(r.fault, "a\nb\n\nc\r");
+  }
+}
+
+// A second envelope element after the body with markup the runtime counts
+// wrong unless the check repairs it (a '/' and a '>' apart by a comment or
+// the end of a CDATA section): the runtime would take that element's end
+// tag for the envelope's, where the check has not yet seen the root's end
+// when the reply comes in pieces. The reply reads alike whole and in
+// pieces of 1 and 7 bytes over the connection.
+TEST(ReplyText, ASecondEnvelopeAfterTheBodyReadsAlikeInPieces) {
+  const struct {
+    const char *name;
+    std::string after;
+  } kCases[] = {
+      {"a comment in its text", "<SOAP-ENV:Envelope>a/<!---->></SOAP-ENV:Envelope>"},
+      {"a CDATA section's end in its child", "<SOAP-ENV:Envelope><x><![CDATA[a/]]>></x></SOAP-ENV:Envelope>"},
+  };
+  for (const auto &c : kCases) {
+    const std::string reply = LoopbackServer::Http(200, AfterBody(c.after));
+    const size_t headEnd = reply.find("\r\n\r\n") + 4;
+    for (const size_t piece : {0, 1, 7}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece) + " bytes (0: whole)");
+      ScriptedServer server(piece ? ScriptedServer::Trickle(reply.substr(0, headEnd), reply.substr(headEnd), piece,
+                                                            std::chrono::milliseconds(1))
+                                  : ScriptedServer::AtOnce(reply),
+                            false);
+      Result r = ListPathsAt(server.Url("/RUVU/x"));
+      EXPECT_EQ(r.rc, SOAP_OK) << r.fault << ": " << r.detail;
+      EXPECT_EQ(r.pathId, "after");
+    }
   }
 }
 
