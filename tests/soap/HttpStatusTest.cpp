@@ -3,6 +3,7 @@
 // "no data"; a reply cut in its head is never taken for its status.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -21,8 +22,14 @@ struct Result {
   std::string detail;
 };
 
-Result Call(const std::string &reply) {
-  ScriptedServer server(ScriptedServer::AtOnce(reply), false);
+// `reply` at once, or its head at once and then its body `piece` bytes at a
+// time.
+Result Call(const std::string &reply, size_t piece = 0) {
+  const size_t bodyAt = reply.find("\r\n\r\n") + 4;
+  ScriptedServer server(piece ? ScriptedServer::Trickle(reply.substr(0, bodyAt), reply.substr(bodyAt), piece,
+                                                        std::chrono::milliseconds(1))
+                              : ScriptedServer::AtOnce(reply),
+                        false);
   VXClashRuleWebServiceSoapBindingProxy proxy(SOAP_ENC_MTOM);
   UseUtf8(proxy);
   proxy.recv_timeout = 5;
@@ -169,6 +176,22 @@ TEST(HttpStatus, StatusLineIsReadByItsGrammar) {
       EXPECT_EQ(r.faultCode, "SOAP-ENV:Server");
       EXPECT_EQ(r.faultText, c.text);
     }
+  }
+}
+
+// An error page with a head line longer than the runtime reads after its
+// Content-Length: the head is refused, and what the runtime had read of the
+// body by then is no detail of that fault, whether the body comes at once
+// or in pieces of 1 or 7 bytes.
+TEST(HttpStatus, RefusedHeadHasNoDetailHoweverTheBodyComes) {
+  const std::string reply = "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: " +
+                            std::to_string(kHtml.size()) + "\r\nX: " + std::string(8188, 'a') + "\r\n\r\n" + kHtml;
+  for (const size_t piece : {0, 1, 7}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece) + " bytes (0: at once)");
+    Result r = Call(reply, piece);
+    EXPECT_EQ(r.code, SOAP_HDR);
+    EXPECT_EQ(r.faultText, "A line of the reply's HTTP head is longer than 8190 bytes");
+    EXPECT_EQ(r.detail, "");
   }
 }
 

@@ -5,6 +5,7 @@
 // chunked, MTOM with binary attachments) read as before.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "AttachmentPackage.h"
 #include "LoopbackServer.h"
 #include "Proxies.h"
+#include "ScriptedServer.h"
 #include "WireTestUtil.h"
 
 namespace kv::test {
@@ -35,15 +37,13 @@ struct Result {
   size_t paths = 0;
 };
 
-// `prepare` changes the proxy before the call.
+// The paths of the server at `url`; `prepare` changes the proxy before the
+// call.
 template <class Prepare = void (*)(VXPathWebServiceSoapBindingProxy &)>
-Result ListPaths(const std::string &rawReply, Prepare prepare = [](VXPathWebServiceSoapBindingProxy &) {}) {
-  LoopbackServer server;
-  server.Reply(rawReply);
+Result ListPathsAt(const std::string &url, Prepare prepare = [](VXPathWebServiceSoapBindingProxy &) {}) {
   VXPathWebServiceSoapBindingProxy proxy;
   UseUtf8(proxy);
   prepare(proxy);
-  const std::string url = server.Url("/RUVU/x");
   proxy.soap_endpoint = url.c_str();
   WALKPATH__listPath request;
   WALKPATH__listPathResponse response;
@@ -59,6 +59,14 @@ Result ListPaths(const std::string &rawReply, Prepare prepare = [](VXPathWebServ
       result.pathdata.assign(reinterpret_cast<const char *>(data->__ptr), static_cast<size_t>(data->__size));
   }
   return result;
+}
+
+// The same, answered by `rawReply`.
+template <class Prepare = void (*)(VXPathWebServiceSoapBindingProxy &)>
+Result ListPaths(const std::string &rawReply, Prepare prepare = [](VXPathWebServiceSoapBindingProxy &) {}) {
+  LoopbackServer server;
+  server.Reply(rawReply);
+  return ListPathsAt(server.Url("/RUVU/x"), prepare);
 }
 
 // `body` (of LoopbackServer::Envelope) without its XML declaration.
@@ -337,12 +345,19 @@ std::string Around(const std::string &before, const std::string &between, const 
          "</pathName><pathId>after</pathId></return></ns:listPathResponse>" + kEnd;
 }
 
+// The same with `text` right before `endTag`, the body's or the envelope's.
+std::string BeforeEnd(const std::string &endTag, const std::string &text) {
+  std::string body = Around("", "");
+  return body.insert(body.rfind(endTag), text);
+}
+
+// The same with `after` between the end of the response and the end of the
+// body.
+std::string AfterResponse(const std::string &after) { return BeforeEnd("</SOAP-ENV:Body>", after); }
+
 // The same with `after` between the end of the body and the end of the
 // envelope.
-std::string AfterBody(const std::string &after) {
-  std::string body = Around("", "");
-  return body.insert(body.size() - std::strlen("</SOAP-ENV:Envelope>"), after);
-}
+std::string AfterBody(const std::string &after) { return BeforeEnd("</SOAP-ENV:Envelope>", after); }
 
 const std::string kEmptyEnvelope = "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"/>";
 const char kMalformedTag[] = "The reply holds a malformed tag";
@@ -485,6 +500,13 @@ TEST(ReplyText, WellFormedMarkupIsRead) {
       {"'/' and '>' apart by a comment, an instruction or the end of a CDATA section",
        Around("", "<x><y>1/<!---->>2/<?p?>>3</y><y><![CDATA[4/]]>>5</y></x>", "a/<!-- c -->>b/<![CDATA[/]]>>"),
        "a/>b//>"},
+      // Where the runtime skips an element's children by counting its
+      // markup: after the response and after the body.
+      {"'/' and '>' apart by a comment in an element after the response", AfterResponse("<x><y>a/<!---->></y></x>"),
+       "p"},
+      {"'/' and '>' apart by an instruction in an element after the body", AfterBody("<x><y>a/<?p?>></y></x>"), "p"},
+      {"'/' and '>' apart by the end of a CDATA section in an element after the body",
+       AfterBody("<x><y><![CDATA[a/]]>></y></x>"), "p"},
       {"empty and blank CDATA sections between elements", Around("", "<x/><![CDATA[]]><x/><![CDATA[ \r\n\t]]>"), "p"},
       {"non-ASCII names", Around("", "<名前 属性='値' ns:é=\"1\">x</名前>"), "p"},
       {"a byte order mark", Around("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "", "\xC3\xA9"), "é"},
@@ -523,6 +545,36 @@ TEST(ReplyText, WellFormedMarkupIsRead) {
     Result r = ListPaths(reply);
     EXPECT_EQ(r.rc, SOAP_SVR_FAULT);
     EXPECT_EQ(r.fault, "a\nb\n\nc\r");
+  }
+}
+
+// A second envelope element after the body with markup the runtime counts
+// wrong unless the check repairs it (a '/' and a '>' apart by a comment or
+// the end of a CDATA section): the runtime would take that element's end
+// tag for the envelope's, where the check has not yet seen the root's end
+// when the reply comes in pieces. The reply reads alike whole and in
+// pieces of 1 and 7 bytes over the connection.
+TEST(ReplyText, ASecondEnvelopeAfterTheBodyReadsAlikeInPieces) {
+  const struct {
+    const char *name;
+    std::string after;
+  } kCases[] = {
+      {"a comment in its text", "<SOAP-ENV:Envelope>a/<!---->></SOAP-ENV:Envelope>"},
+      {"a CDATA section's end in its child", "<SOAP-ENV:Envelope><x><![CDATA[a/]]>></x></SOAP-ENV:Envelope>"},
+  };
+  for (const auto &c : kCases) {
+    const std::string reply = LoopbackServer::Http(200, AfterBody(c.after));
+    const size_t headEnd = reply.find("\r\n\r\n") + 4;
+    for (const size_t piece : {0, 1, 7}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece) + " bytes (0: whole)");
+      ScriptedServer server(piece ? ScriptedServer::Trickle(reply.substr(0, headEnd), reply.substr(headEnd), piece,
+                                                            std::chrono::milliseconds(1))
+                                  : ScriptedServer::AtOnce(reply),
+                            false);
+      Result r = ListPathsAt(server.Url("/RUVU/x"));
+      EXPECT_EQ(r.rc, SOAP_OK) << r.fault << ": " << r.detail;
+      EXPECT_EQ(r.pathId, "after");
+    }
   }
 }
 
