@@ -4,14 +4,9 @@
 #pragma once
 
 #include <functional>
-#include <new>
 #include <string>
 
-/// Memory that ran out in the program's own code (its transcript, lists or
-/// tables) while an outside call ran: no failure of the outside object, so
-/// CallOutside and TryOutsideStep let it through to the program, which
-/// ends its start or itself for want of memory.
-class OwnOutOfMemory : public std::bad_alloc {};
+#include "wrench/OwnOutOfMemory.h"
 
 /// Runs `call`, program code that an outside call may run, with memory
 /// that runs out there thrown on as OwnOutOfMemory.

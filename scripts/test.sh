@@ -18,7 +18,7 @@ for sanitizer in thread address; do
   dir=build-${sanitizer}
   targets=thread_tests labels=threads
   if [ "$sanitizer" = address ]; then
-    targets="thread_tests kv_wire_tests kestrova kv_resource_failure" labels="threads|memory"
+    targets="thread_tests kv_wire_tests kestrova kv_resource_failure kv_transcript_failure" labels="threads|memory"
   fi
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_SANITIZE=$sanitizer -DKV_BUILD_BENCH=OFF >/dev/null
   cmake --build "$dir" -j"$parallel" --target $targets

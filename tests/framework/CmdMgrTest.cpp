@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "LogCapture.h"
+#include "OutsideCall.h"
 #include "TestCommands.h"
 #include "keel/cmd/CmdMgr.h"
 #include "keel/frame/KeelData.h"
@@ -181,6 +183,95 @@ TEST_F(CmdMgrTest, CommandsRunFromInsideACommand) {
   EXPECT_EQ(mgr.GetCurrentCommand()->GetName(), L"App_DownloadCurProject_CMD");
   EXPECT_EQ(download->GetStatus(), CMD_STATUS_STOPPED);
   EXPECT_EQ(dimMark->GetStatus(), CMD_STATUS_STOPPED);
+}
+
+// Memory that runs out in the program's own code while a command's code
+// runs (a transcript line of a call it makes: RunOwnCode) goes on to the
+// program, the command left idle; the command's own std::bad_alloc stays a
+// fault of the command, logged.
+TEST_F(CmdMgrTest, TheProgramsOwnOutOfMemoryGoesThroughACommandsFaultsDoNot) {
+  const auto mouse = [](CCmdMgr &, KEEL::MFC::CMFCViewMgr &view) {
+    view.FireMouseMsg(KEEL::MFC::IMFCViewMgr::LBUTTONDOWN, 1, CPoint(3, 4));
+  };
+  const auto key = [](CCmdMgr &, KEEL::MFC::CMFCViewMgr &view) {
+    view.FireKeyMsg(KEEL::MFC::IMFCViewMgr::KEYUP, 0x1B, 1, 0);
+  };
+  const auto wheel = [](CCmdMgr &, KEEL::MFC::CMFCViewMgr &view) { view.FireMouseWheel(0, 120, CPoint()); };
+  const auto message = [](CCmdMgr &, KEEL::MFC::CMFCViewMgr &view) {
+    MSG msg;
+    msg.message = 0x0111;
+    view.FirePreTranslateMessage(&msg);
+  };
+  const auto run = [](CCmdMgr &m, KEEL::MFC::CMFCViewMgr &) {
+    boost::any none;
+    m.RunCommand(L"WALK", none);
+  };
+  const auto stop = [](CCmdMgr &m, KEEL::MFC::CMFCViewMgr &) { m.StopCommand(L"WALK"); };
+  const auto replace = [](CCmdMgr &m, KEEL::MFC::CMFCViewMgr &) {
+    boost::any none;
+    m.RunCommand(L"OTHER", none);
+  };
+  const struct {
+    const char *name;
+    const wchar_t *failIn;
+    bool walkCurrent;  // WALK runs first
+    std::function<void(CCmdMgr &, KEEL::MFC::CMFCViewMgr &)> action;
+    const char *logged;  // the log's line for the command's own failure
+  } kTests[] = {
+      {"Executing", L"Executing", false, run, "[3] 命令异常: WALK: out of memory"},
+      {"PreStop", L"PreStop", true, stop, "[3] stopping WALK failed: out of memory"},
+      {"Stop", L"Stop", true, stop, "[3] stopping WALK failed: out of memory"},
+      {"Stop by another push-pull run", L"Stop", true, replace, "[3] stopping WALK failed: out of memory"},
+      {"mouse", L"OnLButtonDown", true, mouse, "[3] view input to WALK failed: out of memory"},
+      {"key", L"OnKeyUp", true, key, "[3] view input to WALK failed: out of memory"},
+      {"wheel", L"OnMouseWheel", true, wheel, "[3] view input to WALK failed: out of memory"},
+      {"message", L"PreTranslateMessage", true, message, "[3] view input to WALK failed: out of memory"},
+  };
+  for (const auto &t : kTests) {
+    SCOPED_TRACE(t.name);
+    for (const bool own : {true, false}) {
+      SCOPED_TRACE(own ? "the program's own memory" : "the command's own memory");
+      KEEL::FRAME::CKeelData data2;
+      CCmdMgr m(&data2);
+      auto *walk = new TestCmd(L"WALK", CMD_GROUP_PUSHPULL, nullptr);
+      ASSERT_TRUE(m.AddCommand(walk));
+      ASSERT_TRUE(m.AddCommand(new TestCmd(L"OTHER", CMD_GROUP_PUSHPULL, nullptr)));
+      KEEL::MFC::CMFCViewMgr view(nullptr, nullptr, L"HoopsViewMgr");
+      m.SetViewMgr(&view);
+      boost::any none;
+      if (t.walkCurrent) ASSERT_TRUE(m.RunCommand(L"WALK", none));
+      walk->failIn = t.failIn;
+      if (own)
+        walk->fail = [] { RunOwnCode([] { throw std::bad_alloc(); }); };
+      else
+        walk->fail = [] { throw std::bad_alloc(); };
+      kv::test::LogCapture log;
+      if (own) {
+        EXPECT_THROW(t.action(m, view), OwnOutOfMemory);
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+      } else {
+        EXPECT_NO_THROW(t.action(m, view));
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{t.logged});
+      }
+      // Not left executing: it runs again.
+      walk->fail = nullptr;
+      EXPECT_TRUE(m.RunCommand(L"WALK", none));
+      EXPECT_EQ(m.GetCurrentCommand(), walk);
+    }
+  }
+}
+
+// A command whose Initialize meets the program's own memory running out is
+// no command that did not initialise: OwnOutOfMemory goes on, and the
+// command is held (released and deleted with the manager).
+TEST_F(CmdMgrTest, TheProgramsOwnOutOfMemoryInInitializeGoesOn) {
+  auto *command = new TestCmd(L"INIT", CMD_GROUP_PUSH, &log);
+  command->failIn = L"Initialize";
+  command->fail = [] { RunOwnCode([] { throw std::bad_alloc(); }); };
+  kv::test::LogCapture capture;
+  EXPECT_THROW(mgr.AddCommand(command), OwnOutOfMemory);
+  EXPECT_EQ(capture.Lines(), std::vector<std::string>{});
+  EXPECT_EQ(mgr.GetCommandNames(), std::vector<std::wstring>{L"INIT"});
 }
 
 TEST_F(CmdMgrTest, RibbonIdsNameCommands) {

@@ -51,10 +51,15 @@ class TestCmd : public KEEL::CMD::CCmdObject {
   int fault = 0;
   bool agreeToStop = true;
   std::function<void()> during;
+  // Called after the call whose log word starts with `failIn` was noted
+  // (never the destructor's); it may throw.
+  std::wstring failIn;
+  std::function<void()> fail;
 
  private:
   void Note(const std::wstring &what) {
     if (log_) log_->push_back(name_ + L" " + what);
+    if (fail && !failIn.empty() && what != L"delete" && what.compare(0, failIn.size(), failIn) == 0) fail();
   }
   std::wstring name_;
   std::vector<std::wstring> *log_;

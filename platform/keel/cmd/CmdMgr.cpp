@@ -14,6 +14,7 @@
 #include "wrench/ConfigFile.h"
 #include "wrench/ExceptionText.h"
 #include "wrench/LogMsg.h"
+#include "wrench/OwnOutOfMemory.h"
 #include "wrench/TextConvert.h"
 
 namespace KEEL::CMD {
@@ -24,6 +25,28 @@ using GetCommandsFn = void (*)(std::vector<ICmdObject *> &);
 void LogWarn(const std::wstring &text) { WRENCH::CLogMsg::LogMsg(WRENCH::LV_WARN, text.c_str()); }
 
 std::wstring What(const std::exception &e) { return WRENCH::UTF8ToUnicode(WRENCH::ExceptionText(e)); }
+
+// Runs a command's code: true when it returned; false when it threw, with
+// `why` the exception's text ("" for a throw that is no std::exception).
+// Memory that ran out in the program's own code meanwhile is no fault of
+// the command: OwnOutOfMemory goes on.
+template <class Fn>
+bool CommandCode(Fn fn, std::wstring &why) {
+  try {
+    fn();
+    return true;
+  } catch (const OwnOutOfMemory &) {
+    throw;
+  } catch (const std::exception &e) {
+    why = What(e);
+  } catch (...) {
+    why.clear();
+  }
+  return false;
+}
+
+// ": WHY" after a failure's words, or nothing when the throw had no text.
+std::wstring Because(const std::wstring &why) { return why.empty() ? std::wstring() : L": " + why; }
 
 }  // namespace
 
@@ -97,27 +120,33 @@ bool CCmdMgr::RunCommand(const std::wstring &name, boost::any &param) {
   }
   bool ok = false;
   std::wstring thrown;
+  bool threw = false;
+  CmdFault fault;
   executing_.insert(command);
   SetStatus(command, CMD_STATUS_EXECUTING);
   try {
-    command->SetParam(param);
-    ok = command->Execute();
-  } catch (const std::exception &e) {
-    thrown = What(e);
-  } catch (...) {
-    thrown = L"unknown exception";
-  }
-  executing_.erase(command);
-
-  CmdFault fault;
-  if (thrown.empty()) {
-    try {
-      fault = command->GetFault();
-    } catch (...) {
+    threw = !CommandCode(
+        [&] {
+          command->SetParam(param);
+          ok = command->Execute();
+        },
+        thrown);
+    if (threw && thrown.empty()) thrown = L"unknown exception";
+    executing_.erase(command);
+    std::wstring ignored;
+    if (!threw && !CommandCode([&] { fault = command->GetFault(); }, ignored)) {
+      threw = true;
       thrown = L"GetFault threw";
     }
+  } catch (const OwnOutOfMemory &) {
+    // The program ends for want of memory; the command is left as after a
+    // fault.
+    executing_.erase(command);
+    if (current_ == command) current_ = nullptr;
+    SetStatus(command, pushPull ? CMD_STATUS_STOPPED : CMD_STATUS_IDLE);
+    throw;
   }
-  if (!thrown.empty()) {
+  if (threw) {
     ok = false;
     fault = CmdFault{CMD_FAULT_EXCEPTION, L"命令异常: " + name + L": " + thrown};
     LogWarn(fault.strText);
@@ -153,14 +182,21 @@ bool CCmdMgr::StopCommand(const std::wstring &name) {
   ICmdObject *command = name.empty() ? current_ : Find(name);
   if (!command) return false;
   if (current_ == command) current_ = nullptr;
+  const int stopped = command->GetGroup() == CMD_GROUP_PUSHPULL ? CMD_STATUS_STOPPED : CMD_STATUS_IDLE;
+  std::wstring why;
+  bool returned;
   try {
-    if (command->PreStop()) command->Stop();
-  } catch (const std::exception &e) {
-    LogWarn(L"stopping " + command->GetName() + L" failed: " + What(e));
-  } catch (...) {
-    LogWarn(L"stopping " + command->GetName() + L" failed");
+    returned = CommandCode(
+        [&] {
+          if (command->PreStop()) command->Stop();
+        },
+        why);
+  } catch (const OwnOutOfMemory &) {
+    SetStatus(command, stopped);
+    throw;
   }
-  SetStatus(command, command->GetGroup() == CMD_GROUP_PUSHPULL ? CMD_STATUS_STOPPED : CMD_STATUS_IDLE);
+  if (!returned) LogWarn(L"stopping " + command->GetName() + L" failed" + Because(why));
+  SetStatus(command, stopped);
   return true;
 }
 
@@ -189,13 +225,9 @@ void CCmdMgr::Route(const char *what, Fn fn) {
   KVUI::AssertUiThread(what);
   ICmdObject *target = InputTarget();
   if (!target) return;
-  try {
-    fn(target);
-  } catch (const std::exception &e) {
-    LogWarn(L"view input to " + target->GetName() + L" failed: " + What(e));
-  } catch (...) {
-    LogWarn(L"view input to " + target->GetName() + L" failed");
-  }
+  std::wstring why;
+  if (!CommandCode([&] { fn(target); }, why))
+    LogWarn(L"view input to " + target->GetName() + L" failed" + Because(why));
 }
 
 void CCmdMgr::SetViewMgr(KEEL::MFC::IMFCViewMgr *view) {
@@ -282,6 +314,8 @@ bool CCmdMgr::AddCommand(ICmdObject *command) {
   try {
     command->SetKeelData(data_);
     if (!command->Initialize()) LogWarn(L"command \"" + name + L"\" did not initialise");
+  } catch (const OwnOutOfMemory &) {
+    throw;
   } catch (const std::exception &e) {
     LogWarn(L"command \"" + name + L"\" did not initialise: " + What(e));
   }

@@ -19,7 +19,10 @@
 // Faults (GetLastFault, reset by every run): the command's own GetFault
 // when its code is not 0; else CMD_FAULT_FAILED when Executing returned
 // false; CMD_FAULT_NOT_FOUND, CMD_FAULT_BUSY and CMD_FAULT_EXCEPTION as
-// named. A command's exception never leaves the manager.
+// named. A command's exception never leaves the manager, but for memory
+// that ran out in the program's own code while the command's code ran
+// (OwnOutOfMemory, say for a transcript line of a call the command made):
+// that goes on to the caller, as no fault of the command's.
 //
 // Threads: every operation runs on the user-interface thread (asserted).
 #pragma once
@@ -97,7 +100,8 @@ class CCmdMgr : public KEEL::FRAME::CMgrObject, public ICmdMgr {
   bool LoadCommands(std::string &error);
   /// Takes `command` over: SetKeelData, Initialize, then it can be run. A
   /// null command or a second one of a name is refused (and deleted); so
-  /// is one that memory runs out for (std::bad_alloc).
+  /// is one that memory runs out for (std::bad_alloc). OwnOutOfMemory from
+  /// its Initialize goes on, the command held.
   bool AddCommand(ICmdObject *command);
   /// Binds ribbon id `id` to the command `name`.
   void BindCmdId(UINT id, const std::wstring &name);
