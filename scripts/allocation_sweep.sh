@@ -55,8 +55,10 @@
 # finding). A `load`, `box`, `call`, `copydata`, `print` or `#` line that
 # changed without a failed call is always a finding. Each finding is listed
 # with its N, standard error and last lines in DIR/findings.txt (DIR:
-# --keep, else a temporary directory that goes). The exit code is 0 when
-# nothing but loader exits was found.
+# --keep, else a temporary directory that goes); with --keep its run is
+# kept in DIR/KIND-N (out without its port and root, err, rc,
+# root/log/log.log). The exit code is 0 when nothing but loader exits was
+# found.
 set -euo pipefail
 stride=1 first=1 tail="" last_given="" workers=4 only="" keep="" persist="" shape=""
 while [ $# -gt 0 ]; do
@@ -280,6 +282,13 @@ worker() {  # KIND W LAST
         echo "--- standard error"; head -c 1500 "$out/err"
         echo "--- last lines"; tail -n3 "$out/out"
       } >>"$dir/w$w/$kind.findings"
+      # Kept as a run's directory (its output without its port and root).
+      if [ -n "$keep" ] && [ ! -d "$dir/$kind-$n" ]; then
+        mkdir -p "$dir/$kind-$n/root/log"
+        portless "$out" >"$dir/$kind-$n/out"
+        cp "$out/err" "$out/rc" "$dir/$kind-$n/"
+        [ ! -f "$out/root/log/log.log" ] || cp "$out/root/log/log.log" "$dir/$kind-$n/root/log/"
+      fi
     done < <(classify "$kind" "$out")
   done
   for found in "${!count[@]}"; do echo "$found ${count[$found]}"; done >"$dir/w$w/$kind.counts"
