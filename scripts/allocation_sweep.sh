@@ -47,13 +47,14 @@
 # next box), "changed-outside-skipped" (the run's log says which outside
 # step was skipped or not made, and the lines changed are what follows from
 # it: journal, ribbon and status lines missing, or the same journal call,
-# ribbon element or status pane with another value or place),
+# ribbon element, status pane or project load with another value or
+# place),
 # "changed-command-failed" (the same, where the log says that a command
 # ended by out of memory: an outside object's failure within the command,
 # as the program's own memory that runs out there ends the program) or
 # "changed-silently" (exit 0, nothing said, other lines changed: a
-# finding). A `load`, `box`, `call`, `copydata`, `print` or `#` line that
-# changed without a failed call is always a finding. Each finding is listed
+# finding). A `box`, `call`, `copydata`, `print` or `#` line that changed
+# without a failed call is always a finding. Each finding is listed
 # with its N, standard error and last lines in DIR/findings.txt (DIR:
 # --keep, else a temporary directory that goes); with --keep its run is
 # kept in DIR/KIND-N (out without its port and root, err, rc,
@@ -204,11 +205,11 @@ changes() {  # REF OUT
 }
 
 # Each line's identity, one a line: a journal line's class, name and
-# operation, a ribbon element's id and name, a status pane's number, any
-# other line whole (without its "< " or "> ").
+# operation, a ribbon element's id and name, a status pane's number, a
+# project load, any other line whole (without its "< " or "> ").
 line_keys() {
   sed -E -e 's/^[<>] //' -e 's/^(journal: (([^|\\]|\\.)*\|){2}([^|\\]|\\.)*).*/\1/' \
-    -e 's/^(ribbon: (> )?[0-9]+ [^:]*):.*/\1/' -e 's/^(status: [0-9]+) .*/\1/'
+    -e 's/^(ribbon: (> )?[0-9]+ [^:]*):.*/\1/' -e 's/^(status: [0-9]+) .*/\1/' -e 's/^load: .*/load:/'
 }
 
 # Whether CHANGED are calls that failed for want of memory and what follows
@@ -224,14 +225,15 @@ oom_calls() {  # CHANGED
 
 # Whether CHANGED are what follows from an outside object that failed:
 # journal, ribbon and status lines it no longer reaches, or the same call,
-# element or pane with another value or place (an answer, a command's
-# state, an object's number); no line of another kind, and no journal,
-# ribbon or status line that the run without a failure did not have.
+# element, pane or project load with another value or place (an answer, a
+# command's state, an object's number, a load that failed without the
+# object); no line of another kind, and no journal, ribbon or status line
+# that the run without a failure did not have.
 outside_follows() {  # CHANGED
   local added removed
   added=$(grep '^>' <<<"$1" || true)
   removed=$(grep '^<' <<<"$1" || true)
-  ! grep -v '^[<>] \(journal\|ribbon\|status\): ' <<<"$1" | grep -q . || return 1
+  ! grep -v '^[<>] \(journal\|ribbon\|status\|load\): ' <<<"$1" | grep -q . || return 1
   [ -z "$added" ] || ! line_keys <<<"$added" | grep -vxF -f <(line_keys <<<"$removed") | grep -q .
 }
 
