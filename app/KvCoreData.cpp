@@ -209,10 +209,10 @@ void CKvCoreData::CreateMgrs(std::list<IMgrObject *> &managers) {
     IMgrObject *manager = nullptr;
     std::wstring why;
     // A row that throws is skipped; the rest of the list is still made.
-    // Memory that runs out for the list itself ends the list (the start
-    // fails), the manager just made freed.
-    const bool returned =
-        CallOutside([&] { manager = row.make(*this, row.name ? std::wstring(row.name) : std::wstring()); }, why);
+    // Memory that runs out for the list itself (its row's name too) ends
+    // the list (the start fails), the manager just made freed.
+    const std::wstring name = row.name ? row.name : L"";
+    const bool returned = CallOutside([&] { manager = row.make(*this, name); }, why);
     if (!manager) {
       LogRowFailed(row, returned ? L"it gave no manager" : why);
       continue;

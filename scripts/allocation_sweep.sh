@@ -37,15 +37,29 @@
 # and calls whose failure names another cause than the run without a
 # failure gave, where it is not out of memory (wrong-cause). Each run's
 # standard output is compared with the run's without a failure (ports
-# aside): a changed one is counted by class, "changed-oom-call" (the lines
-# changed are calls that failed for want of memory and what follows from
-# them: a box or journal lines they no longer reach), "changed-said" (the
-# run said why on standard error, or ended with another exit code than 0),
-# "changed-outside-skipped" (journal lines missing, nothing else, and the
-# run's log says which outside step was skipped) or "changed-silently"
-# (exit 0, nothing said, other lines changed: a finding). Each finding is listed with its N, standard error and last
-# lines in DIR/findings.txt (DIR: --keep, else a temporary directory that
-# goes). The exit code is 0 when nothing but loader exits was found.
+# aside): a changed one is counted by class, "changed-said" (the run said
+# why on standard error, or ended with another exit code than 0),
+# "changed-oom-call" (the lines changed are calls that failed for want of
+# memory and what follows from them: a box or journal lines they no longer
+# reach; the demonstration answers the box of its refused call, so the
+# output is also compared with a run without a failure whose call is not
+# refused, where a box the call no longer reaches leaves its answer to the
+# next box), "changed-outside-skipped" (the run's log says which outside
+# step was skipped or not made, and the lines changed are what follows from
+# it: journal, ribbon and status lines missing, or the same journal call,
+# ribbon element, status pane or project load with another value or
+# place),
+# "changed-command-failed" (the same, where the log says that a command
+# ended by out of memory: an outside object's failure within the command,
+# as the program's own memory that runs out there ends the program) or
+# "changed-silently" (exit 0, nothing said, other lines changed: a
+# finding). A `box`, `call`, `copydata`, `print` or `#` line that changed
+# without a failed call is always a finding. Each finding is listed
+# with its N, standard error and last lines in DIR/findings.txt (DIR:
+# --keep, else a temporary directory that goes); with --keep its run is
+# kept in DIR/KIND-N (out without its port and root, err, rc,
+# root/log/log.log). The exit code is 0 when nothing but loader exits was
+# found.
 set -euo pipefail
 stride=1 first=1 tail="" last_given="" workers=4 only="" keep="" persist="" shape=""
 while [ $# -gt 0 ]; do
@@ -113,10 +127,13 @@ post() {  # PORT PATH BODY
   exec 3<&-
 }
 # The server as run.sh leaves it: its seed, and the fault of info code 1000
-# for the next listDevice call; with a shape, the first reply has it.
+# for the next listDevice call (unless $unrefused is set); with a shape,
+# the first reply has it.
+unrefused=""
 prepare() {  # PORT
   post "$1" /control/reset '{}'
-  post "$1" /control/fault '{"operation": "listDevice", "infoCode": 1000, "message": "设备列表暂时无法读取", "count": 1}'
+  [ -n "$unrefused" ] ||
+    post "$1" /control/fault '{"operation": "listDevice", "infoCode": 1000, "message": "设备列表暂时无法读取", "count": 1}'
   case $shape in
     503) post "$1" /control/canned '{"status": 503, "headers": {"Content-Type": "text/html"}, "body": "<html><head><title>503 Service Unavailable</title></head><body><h1>Service Unavailable</h1></body></html>"}' ;;
     404) post "$1" /control/canned '{"status": 404, "headers": {"Content-Type": "text/html"}, "body": "<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1></body></html>"}' ;;
@@ -181,25 +198,64 @@ classify() {  # KIND OUT
 # out.
 portless() { sed -E -e 's/127\.0\.0\.1:[0-9]+/127.0.0.1:PORT/g' -e "s|$1/root|ROOT|g" "$1/out"; }
 
+# The lines of OUT's output that differ from REF's: "< " removed, "> "
+# added.
+changes() {  # REF OUT
+  diff <(portless "$1") <(portless "$2") | grep '^[<>]' || true
+}
+
+# Each line's identity, one a line: a journal line's class, name and
+# operation, a ribbon element's id and name, a status pane's number, a
+# project load, any other line whole (without its "< " or "> ").
+line_keys() {
+  sed -E -e 's/^[<>] //' -e 's/^(journal: (([^|\\]|\\.)*\|){2}([^|\\]|\\.)*).*/\1/' \
+    -e 's/^(ribbon: (> )?[0-9]+ [^:]*):.*/\1/' -e 's/^(status: [0-9]+) .*/\1/' -e 's/^load: .*/load:/'
+}
+
+# Whether CHANGED are calls that failed for want of memory and what follows
+# from them: a box or journal lines they no longer reach.
+oom_calls() {  # CHANGED
+  local added removed
+  added=$(grep '^>' <<<"$1" || true)
+  removed=$(grep '^<' <<<"$1" || true)
+  grep -q '^> call: .*out of memory' <<<"$added" &&
+    ! grep -v '^> call: .*out of memory\|^> box: ' <<<"$added" | grep -q . &&
+    ! grep -v '^< journal: \|^< box: \|^< call: ' <<<"$removed" | grep -q .
+}
+
+# Whether CHANGED are what follows from an outside object that failed:
+# journal, ribbon and status lines it no longer reaches, or the same call,
+# element, pane or project load with another value or place (an answer, a
+# command's state, an object's number, a load that failed without the
+# object); no line of another kind, and no journal, ribbon or status line
+# that the run without a failure did not have.
+outside_follows() {  # CHANGED
+  local added removed
+  added=$(grep '^>' <<<"$1" || true)
+  removed=$(grep '^<' <<<"$1" || true)
+  ! grep -v '^[<>] \(journal\|ribbon\|status\|load\): ' <<<"$1" | grep -q . || return 1
+  [ -z "$added" ] || ! line_keys <<<"$added" | grep -vxF -f <(line_keys <<<"$removed") | grep -q .
+}
+
 # How the run's output differs from the run's without a failure (nothing
 # when it does not), and calls whose failure names another cause than out
 # of memory where the run without a failure read otherwise.
 compare() {  # KIND OUT
-  local kind=$1 out=$2 changed added removed
-  changed=$(diff <(portless "$dir/base/$kind") <(portless "$out") | grep '^[<>]' || true)
+  local kind=$1 out=$2 changed log=$2/root/log/log.log
+  changed=$(changes "$dir/base/$kind" "$out")
   [ -n "$changed" ] || return 0
-  added=$(grep '^>' <<<"$changed" || true)
-  removed=$(grep '^<' <<<"$changed" || true)
-  grep '^> call: ' <<<"$added" | grep -qv 'out of memory' && echo wrong-cause
+  grep '^> call: ' <<<"$changed" | grep -qv 'out of memory' && echo wrong-cause
   if [ "$(cat "$out/rc")" != 0 ] || [ -s "$out/err" ]; then
     echo changed-said
-  elif grep -q '^> call: .*out of memory' <<<"$added" &&
-    ! grep -v '^> call: .*out of memory\|^> box: ' <<<"$added" | grep -q . &&
-    ! grep -v '^< journal: \|^< box: \|^< call: ' <<<"$removed" | grep -q .; then
+  # A box that a failed call no longer reaches leaves its scripted answer
+  # to the next box: the run whose refused call was answered (no box) then
+  # differs in the failed calls alone.
+  elif oom_calls "$changed" || { [ -d "$dir/unrefused/$kind" ] && oom_calls "$(changes "$dir/unrefused/$kind" "$out")"; }; then
     echo changed-oom-call
-  elif [ -z "$added" ] && ! grep -v '^< journal: ' <<<"$removed" | grep -q . &&
-    grep -q 'was skipped\|was not made' "$out/root/log/log.log" 2>/dev/null; then
+  elif grep -q 'was skipped: \|was not made: ' "$log" 2>/dev/null && outside_follows "$changed"; then
     echo changed-outside-skipped
+  elif grep -q '命令异常: .*: out of memory' "$log" 2>/dev/null && outside_follows "$changed"; then
+    echo changed-command-failed
   else
     echo changed-silently
   fi
@@ -222,12 +278,19 @@ worker() {  # KIND W LAST
     while read -r found; do
       [ -n "$found" ] || continue
       count[$found]=$((${count[$found]:-0} + 1))
-      case $found in changed-said | changed-oom-call | changed-outside-skipped) continue ;; esac
+      case $found in changed-said | changed-oom-call | changed-outside-skipped | changed-command-failed) continue ;; esac
       {
         echo "== $kind N=$n: $found (exit code $(cat "$out/rc"))"
         echo "--- standard error"; head -c 1500 "$out/err"
         echo "--- last lines"; tail -n3 "$out/out"
       } >>"$dir/w$w/$kind.findings"
+      # Kept as a run's directory (its output without its port and root).
+      if [ -n "$keep" ] && [ ! -d "$dir/$kind-$n" ]; then
+        mkdir -p "$dir/$kind-$n/root/log"
+        portless "$out" >"$dir/$kind-$n/out"
+        cp "$out/err" "$out/rc" "$dir/$kind-$n/"
+        [ ! -f "$out/root/log/log.log" ] || cp "$out/root/log/log.log" "$dir/$kind-$n/root/log/"
+      fi
     done < <(classify "$kind" "$out")
   done
   for found in "${!count[@]}"; do echo "$found ${count[$found]}"; done >"$dir/w$w/$kind.counts"
@@ -247,6 +310,15 @@ for kind in "${kinds[@]}"; do
   mkdir -p "$dir/base/$kind/root"
   [ "$kind" != demo ] || cp -r "$config" "$dir/base/$kind/root/"
   run_one "$kind" 0 "$(cat "$dir/peer0/peer.port")" "$dir/base/$kind"
+  # The demonstration answers the refused call's box: the same run with
+  # that call answered (for calls that no longer reach the box).
+  if [ "$kind" = demo ] && [ -z "$shape" ]; then
+    mkdir -p "$dir/unrefused/$kind/root"
+    cp -r "$config" "$dir/unrefused/$kind/root/"
+    unrefused=1
+    run_one "$kind" 0 "$(cat "$dir/peer0/peer.port")" "$dir/unrefused/$kind"
+    unrefused=""
+  fi
   base=$(cat "$dir/base/$kind/count" 2>/dev/null || echo 0)
   if [ "$(cat "$dir/base/$kind/rc")" != 0 ] || [ "$base" -lt 1000 ]; then
     echo "$kind without a failure: exit code $(cat "$dir/base/$kind/rc"), $base allocations" >&2
@@ -275,7 +347,7 @@ for kind in "${kinds[@]}"; do
     [ "$name" = loader ] || [ "${total[$name]:-0}" = 0 ] || status=1
   done
   # Changed outputs that are results the README documents.
-  for name in changed-said changed-oom-call changed-outside-skipped; do echo "  $name: ${total[$name]:-0}"; done
+  for name in changed-said changed-oom-call changed-outside-skipped changed-command-failed; do echo "  $name: ${total[$name]:-0}"; done
   unset total
 done
 [ -z "$keep" ] || echo "findings: $dir/findings.txt"

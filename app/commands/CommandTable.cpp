@@ -30,8 +30,12 @@ namespace {
 using KEEL::CMD::ICmdObject;
 using Commands = std::vector<ICmdObject *>;
 
-// A row: makes its command, or null when that failed.
-using MakeRow = ICmdObject *(*)();
+// A row: makes its command with the row's name (empty for a row without
+// one), or null when that failed.
+struct Row {
+  ICmdObject *(*make)(const std::wstring &name);
+  const wchar_t *name;
+};
 
 template <class T>
 ICmdObject *Make() {
@@ -39,8 +43,8 @@ ICmdObject *Make() {
 }
 
 template <class T>
-ICmdObject *MakeNamed(const wchar_t *name) {
-  return new T(std::wstring(name));
+ICmdObject *MakeNamed(const std::wstring &name) {
+  return new T(name);
 }
 
 // A factory's object that is no command is not ours to keep.
@@ -51,11 +55,11 @@ ICmdObject *FromFactory(I *made) {
   return command;
 }
 
-#define KV_ROW(...) [] { return Make<__VA_ARGS__>(); }
-#define KV_NAMED(CLS, NAME) [] { return MakeNamed<CLS>(NAME); }
-#define KV_FACTORY(FACTORY, NAME) [] { return FromFactory(FACTORY(std::wstring(NAME))); }
+#define KV_ROW(...) {[](const std::wstring &) { return Make<__VA_ARGS__>(); }, nullptr}
+#define KV_NAMED(CLS, NAME) {&MakeNamed<CLS>, NAME}
+#define KV_FACTORY(FACTORY, NAME) {[](const std::wstring &name) { return FromFactory(FACTORY(name)); }, NAME}
 
-const MakeRow kRows[] = {
+const Row kRows[] = {
     KV_ROW(CInitCmd),
     KV_ROW(KEEL::CMD::CIdleCmdObj),
     KV_ROW(MOXCOMMANDS::VIEWOPER::CCViewTranslationCmd),
@@ -147,9 +151,10 @@ extern "C" __attribute__((visibility("default"))) void GetCommands(std::vector<I
     ICmdObject *command = nullptr;
     std::wstring why;
     // A row that could not be made is left out; the rest are still made.
-    // Memory that runs out for the table itself ends the table (the start
-    // fails), the command just made freed.
-    const bool returned = CallOutside([&] { command = kRows[row](); }, why);
+    // Memory that runs out for the table itself (its row's name too) ends
+    // the table (the start fails), the command just made freed.
+    const std::wstring name = kRows[row].name ? kRows[row].name : L"";
+    const bool returned = CallOutside([&] { command = kRows[row].make(name); }, why);
     if (!command) {
       if (returned) why = L"it gave no command";
       WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR,
