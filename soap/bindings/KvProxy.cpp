@@ -439,7 +439,12 @@ int KvProxyBase::BeginReply() {
   charset_ = ContentCharset();
   parts_.Start(MaxRecordData());
   chunks_.Reset();
-  if (soap_begin_recv(this)) return error;
+  const int begun = soap_begin_recv(this);
+  // The runtime lets go of the fault record at its start and can end for
+  // want of memory before it asks for the record again (SetFaultRecord):
+  // the call's error is written into the record all the same.
+  if (!fault) faultRecord_.SetOn(this);
+  if (begun) return error;
   // The runtime goes on without its copy of the namespace table when it
   // has no memory for it, and would then take no element for its own.
   if (namespaces && !local_namespaces) return error = SOAP_EOM;
