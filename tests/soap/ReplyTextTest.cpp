@@ -400,6 +400,10 @@ TEST(ReplyText, MarkupThatIsNotWellFormedIsRefused) {
       // Text and references.
       {"\"]]>\" in text", Around("", "<x>a]]>b</x>"), "The reply holds \"]]>\" in its text"},
       {"a hex reference without digits", Around("", "<x>&#x;</x>"), "The reply holds a malformed character reference"},
+      {"an 'x' after a decimal zero", Around("", "<x>&#0x41;</x>"), "The reply holds a malformed character reference"},
+      {"an 'x' after decimal zeros", Around("", "<x>&#0000x1F600;</x>"),
+       "The reply holds a malformed character reference"},
+      {"an 'x' after hex zeros", Around("", "<x>&#x00x41;</x>"), "The reply holds a malformed character reference"},
       {"'&' alone", Around("", "<x>a & b</x>"), "The reply holds a malformed character or entity reference"},
       // Comments, CDATA, processing instructions.
       {"\"--\" in a comment", Around("", "<!-- a -- b -->"), "The reply holds a malformed comment"},

@@ -21,9 +21,11 @@ Reference::Step Reference::Read(char c) {
                  (c == '#' && size_ == 0)))
     return Step::kMalformed;
   // A zero that is a character reference's only digit so far goes when
-  // another digit follows.
-  const size_t prefix = size_ >= 2 && text_[1] == 'x' ? 2 : 1;
-  if (number && size_ == prefix + 1 && text_[prefix] == '0') --size_;
+  // another digit of its number follows (not an 'x': "&#0x41;" is no hex
+  // reference).
+  const bool hex = size_ >= 2 && text_[1] == 'x';
+  const size_t prefix = hex ? 2 : 1;
+  if (number && size_ == prefix + 1 && text_[prefix] == '0' && (hex ? IsHexDigit(c) : IsDigit(b))) --size_;
   if (size_ < kKept) {
     text_[size_++] = c;
   } else {
