@@ -199,14 +199,19 @@ std::string LfLineEnds(const std::string &text) {
 }
 
 XmlReading ReadXml(const std::string &envelope) {
-  XmlReading reading = Parse(envelope);
+  // The text read: the envelope, or the envelope with its encoding renamed.
+  std::string text = envelope;
+  XmlReading reading = Parse(text);
   if (reading.error == XML_ERR_UNSUPPORTED_ENCODING) {
-    const std::string renamed = WithIcuEncodingName(envelope);
-    if (!renamed.empty()) reading = Parse(renamed);
+    std::string renamed = WithIcuEncodingName(text);
+    if (!renamed.empty()) {
+      text = std::move(renamed);
+      reading = Parse(text);
+    }
   }
   const std::string &encoding = reading.encoding;
   if (encoding.empty() || !strcasecmp(encoding.c_str(), "UTF-8") || !strcasecmp(encoding.c_str(), "UTF8")) {
-    const std::string repaired = RepairedUtf8(envelope);
+    const std::string repaired = RepairedUtf8(text);
     if (!repaired.empty()) {
       reading = Parse(repaired);
       reading.utf8Repaired = true;
