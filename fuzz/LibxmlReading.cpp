@@ -174,6 +174,28 @@ std::string WithIcuEncodingName(const std::string &text) {
   return text.substr(0, open + 1) + icu + text.substr(close);
 }
 
+// `text` with the leading zeros of each hexadecimal character reference
+// dropped (one digit kept); empty when there are none. libxml2 counts a
+// reference's digits twice and refuses a letter after the tenth digit
+// ("&#x0000000000D1;"), which XML allows.
+std::string WithShortHexReferences(const std::string &text) {
+  std::string out;
+  size_t copied = 0;
+  for (size_t at = text.find("&#x"); at != std::string::npos; at = text.find("&#x", at + 3)) {
+    const size_t digits = at + 3;
+    const size_t end = text.find_first_not_of("0123456789abcdefABCDEF", digits);
+    if (end == std::string::npos || end == digits || text[end] != ';') continue;
+    size_t first = digits;
+    while (first + 1 < end && text[first] == '0') ++first;
+    if (first == digits) continue;
+    out.append(text, copied, digits - copied);
+    copied = first;
+  }
+  if (copied == 0) return {};
+  out.append(text, copied, std::string::npos);
+  return out;
+}
+
 }  // namespace
 
 std::string LineEndsRead(const std::string &envelope) {
@@ -206,6 +228,13 @@ XmlReading ReadXml(const std::string &envelope) {
     std::string renamed = WithIcuEncodingName(text);
     if (!renamed.empty()) {
       text = std::move(renamed);
+      reading = Parse(text);
+    }
+  }
+  if (reading.error == XML_ERR_INVALID_HEX_CHARREF) {
+    std::string shortened = WithShortHexReferences(text);
+    if (!shortened.empty()) {
+      text = std::move(shortened);
       reading = Parse(text);
     }
   }
