@@ -221,7 +221,8 @@ std::string LfLineEnds(const std::string &text) {
 }
 
 XmlReading ReadXml(const std::string &envelope) {
-  // The text read: the envelope, or the envelope with its encoding renamed.
+  // The text read: the envelope, or the envelope with its encoding renamed,
+  // then its invalid UTF-8 repaired.
   std::string text = envelope;
   XmlReading reading = Parse(text);
   if (reading.error == XML_ERR_UNSUPPORTED_ENCODING) {
@@ -231,19 +232,21 @@ XmlReading ReadXml(const std::string &envelope) {
       reading = Parse(text);
     }
   }
-  if (reading.error == XML_ERR_INVALID_HEX_CHARREF) {
-    std::string shortened = WithShortHexReferences(text);
-    if (!shortened.empty()) {
-      text = std::move(shortened);
-      reading = Parse(text);
-    }
-  }
   const std::string &encoding = reading.encoding;
   if (encoding.empty() || !strcasecmp(encoding.c_str(), "UTF-8") || !strcasecmp(encoding.c_str(), "UTF8")) {
-    const std::string repaired = RepairedUtf8(text);
+    std::string repaired = RepairedUtf8(text);
     if (!repaired.empty()) {
-      reading = Parse(repaired);
+      text = std::move(repaired);
+      reading = Parse(text);
       reading.utf8Repaired = true;
+    }
+  }
+  if (reading.error == XML_ERR_INVALID_HEX_CHARREF) {
+    const std::string shortened = WithShortHexReferences(text);
+    if (!shortened.empty()) {
+      const bool utf8Repaired = reading.utf8Repaired;
+      reading = Parse(shortened);
+      reading.utf8Repaired = utf8Repaired;
     }
   }
   return reading;
