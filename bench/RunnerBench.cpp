@@ -4,15 +4,25 @@
 //   kv_bench_runner speed HOST:PORT   runs per second of a trivial operation
 //                                     through a runner and through a raw
 //                                     proxy, alternating, against a server
+//   kv_bench_runner client HOST:PORT  the runner used alone (no host) as a
+//                                     client driven through standard input,
+//                                     for kv_bench_stack: "find" reads the
+//                                     findHoleResults reply into its records
+//                                     and prints milliseconds, the count and
+//                                     the page faults of the call
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <boost/make_shared.hpp>
 
 #include "ForkedServer.h"
 #include "LoopbackServer.h"
@@ -116,6 +126,35 @@ int Speed(const std::string &address) {
   return cost <= 0.05 ? 0 : 1;
 }
 
+// The runner of findHoleResults used alone: a session of its own, no host
+// and nothing of the manager library, the records taken as a caller takes
+// them.
+int Client(const std::string &address) {
+  KEEL::WEB::CWebSession session(WRENCH::AnsiToUnicode(address));
+  KEEL::HOLERESULT::CServ_findHoleResults runner;
+  runner.SetServSession(&session);
+  runner.SetServPath(L"RUVU/webservice/hole/VXHoleResultWebService");
+  KEEL::KVWEBSERVICE::StFindHoleResults find;
+  find.queryParam = boost::make_shared<KEEL::KVWEBSERVICE::StAffiliateQueryParam>();
+  char line[64];
+  while (std::fgets(line, sizeof line, stdin) && std::strncmp(line, "find", 4) == 0) {
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    auto start = Clock::now();
+    dynamic_cast<KEEL::HOLERESULT::IWSIn_findHoleResults &>(*runner.GetInput()).SetInput(find);
+    std::vector<boost::shared_ptr<KEEL::KVWEBSERVICE::StHoleResult>> records;
+    if (!runner.RunServ() ||
+        !dynamic_cast<KEEL::HOLERESULT::IWSOut_findHoleResults &>(*runner.GetOutput()).GetResult(records))
+      return 3;
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    std::printf("%.3f %zu %ld\n", ms, records.size(), after.ru_minflt - before.ru_minflt);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -123,6 +162,7 @@ int main(int argc, char **argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "memory") return Memory();
   if (mode == "speed" && argc > 2) return Speed(argv[2]);
-  std::fprintf(stderr, "usage: %s memory | speed HOST:PORT\n", argv[0]);
+  if (mode == "client" && argc > 2) return Client(argv[2]);
+  std::fprintf(stderr, "usage: %s memory | speed HOST:PORT | client HOST:PORT\n", argv[0]);
   return 64;
 }
