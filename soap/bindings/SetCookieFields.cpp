@@ -16,14 +16,17 @@ static_assert(8191 <= UINT16_MAX, "a kept value's length fits its prefix");
 // chars with 32.
 bool RuntimeBlank(char c) { return static_cast<signed char>(c) <= 32; }
 
-// The value the runtime gives for the bytes after a field's ':'.
+// The value the runtime gives for the bytes after a field's ':': without
+// its blanks at either end, then without the quotes around it.
 std::string_view RuntimeReading(std::string_view text) {
   std::size_t begin = 0;
   std::size_t end = text.size();
   while (begin < end && RuntimeBlank(text[begin])) ++begin;
-  if (begin < end && text[begin] == '"') ++begin;
-  while (end - begin > 1 && RuntimeBlank(text[end - 1])) --end;
-  if (end > begin && text[end - 1] == '"') --end;
+  while (end > begin && RuntimeBlank(text[end - 1])) --end;
+  if (end - begin >= 2 && text[begin] == '"' && text[end - 1] == '"') {
+    ++begin;
+    --end;
+  }
   return text.substr(begin, end - begin);
 }
 

@@ -1,7 +1,7 @@
 // SetCookieFields: the Set-Cookie fields of a reply's head, read from the
 // bytes handed on to the runtime. The runtime gives a field's value without
 // what it takes for blanks at its ends (bytes up to 0x20 and, as its chars
-// are signed, every byte past 0x7F) and without a quote at either end, so
+// are signed, every byte past 0x7F) and without the quotes around it, so
 // a cookie's name and value are taken from these bytes instead. Each field
 // the runtime reads is matched to the first one read here that the runtime
 // reads alike.

@@ -181,6 +181,32 @@ TEST_F(RunnerPeerTest, AnOlderReplyNeverOverwritesANewerPair) {
   EXPECT_EQ(session.GetRoute(), "r2");
 }
 
+// Two addresses of one server share the session's route: the reply taken
+// over first on one of them wins on the other too, and the older reply's
+// pair is not kept, so the next request carries the halves of one pair.
+TEST_F(RunnerPeerTest, AnOlderReplyNeverOverwritesANewerPairAcrossAddresses) {
+  const std::string address = peer.Address();
+  Json::Value rotate;
+  rotate["on"] = true;
+  rotate["holdFirst"] = true;
+  peer.Post("/control/rotate", rotate);
+  std::unique_ptr<KEEL::WEB::IWebRunner> first(rules.Clone());
+  std::thread held([&first] { EXPECT_TRUE(first->RunServ()); });
+  while (peer.Get("/control/rotate")["issued"].asInt() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  KEEL::CLASHRULE::CServ_listClashRules other;
+  other.SetServSession(&session);
+  other.SetServPath(kClashRulePath);
+  other.SetServAddr(WRENCH::AnsiToUnicode("localhost" + address.substr(address.rfind(':'))));
+  EXPECT_TRUE(other.RunServ());   // s2 and r2, taken over
+  peer.Post("/control/release");  // s1 and r1 arrive now
+  held.join();
+  EXPECT_EQ(session.GetRoute(), "r2");
+  EXPECT_TRUE(other.RunServ());
+  Json::Value seen = peer.Get("/control/rotate");
+  EXPECT_EQ(seen["issued"].asInt(), 3);
+  EXPECT_EQ(seen["mixed"].size(), 0u) << seen["mixed"].toStyledString();
+}
+
 // Every reply sets a new pair while 16 threads call: each request carries
 // the two halves of one pair.
 TEST_F(RunnerPeerTest, RotatingPairsAreNeverMixed) {
