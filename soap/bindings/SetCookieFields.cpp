@@ -42,6 +42,10 @@ void SetCookieFields::Start() {
 }
 
 void SetCookieFields::Take(const char *data, std::size_t size) {
+  // The runtime receives once it has read all it was handed: the fields
+  // read before are matched or never will be.
+  kept_.clear();
+  next_ = 0;
   for (std::size_t i = 0; i < size; ++i) {
     const char c = data[i];
     if (state_ == State::kLead) {
@@ -86,10 +90,6 @@ void SetCookieFields::EndLine() {
   *colon = '\0';
   if (soap_tag_cmp(line_, "Set-Cookie") != 0) return;
   const Length size = static_cast<Length>(line_ + end - (colon + 1));
-  if (next_ == kept_.size()) {
-    kept_.clear();
-    next_ = 0;
-  }
   try {
     kept_.reserve(kept_.size() + sizeof size + size);
   } catch (const std::bad_alloc &) {
@@ -101,13 +101,14 @@ void SetCookieFields::EndLine() {
 }
 
 bool SetCookieFields::Match(const char *value, std::string_view &raw) {
-  while (kept_.size() - next_ >= sizeof(Length)) {
+  for (std::size_t at = next_; kept_.size() - at >= sizeof(Length);) {
     Length size;
-    std::memcpy(&size, kept_.data() + next_, sizeof size);
-    const std::string_view text(kept_.data() + next_ + sizeof size, size);
-    next_ += sizeof size + size;
+    std::memcpy(&size, kept_.data() + at, sizeof size);
+    const std::string_view text(kept_.data() + at + sizeof size, size);
+    at += sizeof size + size;
     if (RuntimeReading(text) == value) {
       raw = text;
+      next_ = at;
       return true;
     }
   }

@@ -22,11 +22,13 @@ class SetCookieFields {
  public:
   /// Starts a reply: what an earlier one left is dropped.
   void Start();
-  /// Reads `size` bytes of the head as they are handed on.
+  /// Reads `size` bytes of the head as they are handed on, once the
+  /// runtime has read all it was handed before.
   void Take(const char *data, std::size_t size);
   /// The bytes after the ':' of the first Set-Cookie field read here whose
   /// value the runtime reads as `value`; the fields before it are dropped.
-  /// False when there is none. The view holds until the next Take.
+  /// False, nothing dropped, when there is none. The view holds until the
+  /// next Take.
   bool Match(const char *value, std::string_view &raw);
   /// True when a field could not be kept for want of memory.
   bool OutOfMemory() const { return outOfMemory_; }
@@ -46,7 +48,8 @@ class SetCookieFields {
   bool outOfMemory_ = false;
   std::size_t length_ = 0;
   char line_[kMaxLine + 1] = {};
-  // The values kept and not matched yet, each after its length.
+  // The values kept from the last bytes handed on and not matched yet,
+  // each after its length.
   std::string kept_;
   std::size_t next_ = 0;
 };
