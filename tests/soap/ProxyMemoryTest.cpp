@@ -2,7 +2,8 @@
 // a new proxy fails in turn, memory coming back after it or staying
 // exhausted, under every shape of reply. The runtime lets go of its fault
 // record when a receive starts and writes a failed call's error into what
-// it holds; the call must fail as out of memory, never crash.
+// it holds; the call must fail as out of memory, with that text, never
+// crash.
 #include <gtest/gtest.h>
 
 #include <memory>
