@@ -19,8 +19,10 @@
 # --shape runs the program alone with a script of one call
 # (Device_listDevice, after the demonstration's leading answers) whose
 # reply has that shape: 503 (an HTML error page), 404, text (a 200 with a
-# text body), gzip (gzip'd replies: the fault of info code 1000) or mime
-# (a MIME package: an envelope with an empty list and an attachment).
+# text body), gzip (gzip'd replies: the fault of info code 1000), mime
+# (a MIME package: an envelope with an empty list and an attachment) or
+# cookie (replies that set the session cookie and the route: the fault of
+# info code 1000).
 # --tail K sweeps the last K allocations of a run without a failure.
 #
 # Defaults: stride 1, first 1, last a little past the allocations of a run
@@ -74,7 +76,7 @@ while [ $# -gt 0 ]; do
     --shape) shape=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
     *)
-      echo "usage: $0 [--stride S] [--first N | --tail K] [--last N] [--workers W] [--persist] [--only demo|walkthrough] [--shape 503|404|text|gzip|mime] [--keep DIR]" >&2
+      echo "usage: $0 [--stride S] [--first N | --tail K] [--last N] [--workers W] [--persist] [--only demo|walkthrough] [--shape 503|404|text|gzip|mime|cookie] [--keep DIR]" >&2
       exit 2
       ;;
   esac
@@ -83,7 +85,7 @@ for n in "$stride" "$first" "$workers" ${last_given:+"$last_given"} ${tail:+"$ta
   case $n in '' | *[!0-9]* | 0*) echo "$0: --stride, --first, --tail, --last and --workers take a whole number from 1" >&2; exit 2 ;; esac
 done
 case $only in '' | demo | walkthrough) ;; *) echo "$0: --only takes demo or walkthrough" >&2; exit 2 ;; esac
-case $shape in '' | 503 | 404 | text | gzip | mime) ;; *) echo "$0: --shape takes 503, 404, text, gzip or mime" >&2; exit 2 ;; esac
+case $shape in '' | 503 | 404 | text | gzip | mime | cookie) ;; *) echo "$0: --shape takes 503, 404, text, gzip, mime or cookie" >&2; exit 2 ;; esac
 [ -z "$shape" ] || only=demo
 
 cd "$(dirname "$0")/.."
@@ -139,6 +141,7 @@ prepare() {  # PORT
     404) post "$1" /control/canned '{"status": 404, "headers": {"Content-Type": "text/html"}, "body": "<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1></body></html>"}' ;;
     text) post "$1" /control/canned '{"status": 200, "headers": {"Content-Type": "text/plain"}, "body": "the service is down"}' ;;
     gzip) post "$1" /control/gzip '{"on": true}' ;;
+    cookie) post "$1" /control/cookies '{"setCookie": ["JSESSIONID=abc; Path=/RUVU", "route=r1"]}' ;;
     # The root part, an envelope with an empty device list, then an
     # attachment.
     mime) post "$1" /control/canned '{"status": 200, "headers": {"Content-Type": "multipart/related; boundary=\"B\"; type=\"text/xml\"; start=\"<root>\""}, "body": "--B\r\nContent-Type: text/xml; charset=utf-8\r\nContent-ID: <root>\r\n\r\n<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><ns:listDeviceResponse xmlns:ns=\"http://pathwalk.ws.ruvu/\"/></SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n--B\r\nContent-Type: application/octet-stream\r\nContent-ID: <p1>\r\n\r\nbytes of a picture\r\n--B--\r\n"}' ;;

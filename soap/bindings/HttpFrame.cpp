@@ -302,7 +302,11 @@ size_t HttpFrame::RecvRaw(struct soap *engine, char *buf, size_t size) {
 
 size_t HttpFrame::RecvHook(struct soap *engine, char *buf, size_t size) {
   HttpFrame &frame = FrameOf(engine);
-  if (frame.kind_ == Kind::kHead) return frame.ReceiveHead(engine, buf, size);
+  if (frame.kind_ == Kind::kHead) {
+    const size_t n = frame.ReceiveHead(engine, buf, size);
+    if (frame.headFields_) frame.headFields_->Take(buf, n);
+    return n;
+  }
   if (frame.deflate_ == DeflateStart::kSecond && size < 2) frame.deflate_ = DeflateStart::kSeen;
   // Room at the front for a first byte of a deflate body to come again.
   const size_t spare = frame.deflate_ == DeflateStart::kSecond ? 1 : 0;

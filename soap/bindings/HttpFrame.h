@@ -35,6 +35,7 @@
 #include <memory>
 
 #include "InterimResponses.h"
+#include "SetCookieFields.h"
 #include "stdsoap2.h"
 
 namespace kv::wire {
@@ -44,6 +45,9 @@ class HttpFrame {
   /// Puts the frame's hooks between the engine and its socket (or what
   /// stands in for it); again at every call.
   void Attach(struct soap *engine);
+  /// The head's bytes, as they are handed on, go to `fields` too (not
+  /// owned; null: nowhere).
+  void ShowHeadTo(SetCookieFields *fields) { headFields_ = fields; }
   /// Starts a call: hooks and the call's deadline, counted from `start`
   /// (from now when it is not set).
   void StartCall(struct soap *engine, std::chrono::steady_clock::time_point start = {});
@@ -181,6 +185,7 @@ class HttpFrame {
   std::chrono::steady_clock::time_point deadline_{};
   bool hasDeadline_ = false;
   char text_[192] = {};
+  SetCookieFields *headFields_ = nullptr;
 };
 
 /// The frame of the proxy that `engine` is; given by the proxy.

@@ -25,6 +25,8 @@
 #include <new>
 
 #include "EngineArena.h"
+#include "EngineCookies.h"
+#include "SetCookie.h"
 #include "Timeouts.h"
 #include "TypeNames.h"
 
@@ -213,6 +215,7 @@ void KvProxyBase::InitEngine(soap_mode imode, soap_mode omode) {
   parseHeader_ = fparsehdr;
   fparsehdr = &SetCookieHook;
   frame_.Attach(this);
+  frame_.ShowHeadTo(&cookieFields_);
   send_ = fsend;
   fsend = &SendNow;
   open_ = fopen;
@@ -407,9 +410,19 @@ HttpFrame &FrameOf(struct soap *engine) { return static_cast<KvProxyBase *>(engi
 
 int KvProxyBase::SetCookieHook(struct soap *engine, const char *key, const char *value) {
   auto *proxy = static_cast<KvProxyBase *>(engine);
-  if (key && value && soap_tag_cmp(key, "Set-Cookie") == 0 && !proxy->setCookies_.Take(value))
-    return engine->error = SOAP_EOM;
-  return proxy->parseHeader_(engine, key, value);
+  if (!key || !value) return proxy->parseHeader_(engine, key, value);
+  // The runtime's cookie store does not check its allocations: none of
+  // these reaches it.
+  if (soap_tag_cmp(key, "Cookie") == 0 || soap_tag_cmp(key, "Cookie2") == 0 || soap_tag_cmp(key, "Set-Cookie2") == 0)
+    return SOAP_OK;
+  if (soap_tag_cmp(key, "Set-Cookie") != 0) return proxy->parseHeader_(engine, key, value);
+  std::string_view raw;
+  SetCookie cookie;
+  if (proxy->cookieFields_.Match(value, raw) && ParseSetCookie(raw, cookie) &&
+      (!proxy->setCookies_.Take(raw) || !KeepEngineCookie(engine, cookie)))
+    proxy->cookiesOutOfMemory_ = true;
+  if (proxy->cookieFields_.OutOfMemory()) proxy->cookiesOutOfMemory_ = true;
+  return proxy->cookiesOutOfMemory_ ? (engine->error = SOAP_EOM) : SOAP_OK;
 }
 
 void KvProxyBase::soap_noheader() { header = nullptr; }
@@ -587,13 +600,11 @@ int KvProxyBase::ReplyDone(int result) {
   room_.Stop();
   references_.GiveBack(this);
   chunks_.Reset();
-  // The check or the inflation had no memory: the call fails as any
-  // without memory does.
-  if (textFilter_.OutOfMemory() || frame_.OutOfMemory()) {
+  // The check, the inflation or the cookies had no memory: the call fails
+  // as any without memory does, whatever the reading made of it.
+  if (textFilter_.OutOfMemory() || frame_.OutOfMemory() || cookiesOutOfMemory_ || cookieFields_.OutOfMemory()) {
     parts_.Stop();
-    error = SOAP_EOM;
-    GiveReason(this);
-    return error;
+    return soap_set_receiver_error(this, "Out of memory", nullptr, SOAP_EOM);
   }
   // A root other than an envelope is no reply to check: the call fails with
   // the HTTP status (an error page). So does text that is no XML, but for a

@@ -13,6 +13,7 @@
 #include "DimeChunks.h"
 #include "FaultRecord.h"
 #include "HttpFrame.h"
+#include "SetCookieFields.h"
 #include "SetCookieLines.h"
 #include "ReplyTextFilter.h"
 #include "TextEncoding.h"
@@ -78,7 +79,8 @@ class KvProxyBase : public soap {
   /// either fails with SOAP_LENGTH.
   void SetReplyLimits(ULONG64 maxReplyBytes, long maxValueBytes);
   /// The reply's Set-Cookie lines of the watched names, as the server
-  /// wrote them (the runtime's own cookie list holds them decoded).
+  /// wrote them. Every cookie the reply sets is in the engine's cookie
+  /// list (`cookies`) too, as written (see EngineCookies.h).
   SetCookieLines &ReplySetCookies() { return setCookies_; }
   /// The calls from now on count their deadline (transfer_timeout) from
   /// `start`; an unset one counts from each call's own start.
@@ -97,6 +99,8 @@ class KvProxyBase : public soap {
     if (!soap_endpoint) soap_endpoint = defaultEndpoint_;
     frame_.StartCall(this, callStart_);
     setCookies_.Clear();
+    cookieFields_.Start();
+    cookiesOutOfMemory_ = false;
     // What the call's error is written into (FaultRecord.h).
     faultRecord_.SetOn(this);
     if (send(this, soap_endpoint, "", request)) return error;
@@ -217,9 +221,14 @@ class KvProxyBase : public soap {
   HttpFrame frame_;
   FaultRecord faultRecord_;
   SetCookieLines setCookies_;
+  SetCookieFields cookieFields_;
+  // A Set-Cookie field found no memory.
+  bool cookiesOutOfMemory_ = false;
   std::chrono::steady_clock::time_point callStart_{};
   int (*parseHeader_)(struct soap *, const char *, const char *) = nullptr;
-  // Keeps Set-Cookie lines in setCookies_, then hands the header on.
+  // Keeps the Set-Cookie fields, read from their bytes (cookieFields_), in
+  // setCookies_ and the engine's cookie list; hands every other header
+  // but the runtime's other cookie headers on.
   static int SetCookieHook(struct soap *engine, const char *key, const char *value);
   int (*send_)(struct soap *, const char *, size_t) = nullptr;
   SOAP_SOCKET (*open_)(struct soap *, const char *, const char *, int) = nullptr;

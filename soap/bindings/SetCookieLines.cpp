@@ -16,7 +16,7 @@ void SetCookieLines::Clear() {
   for (bool &kept : kept_) kept = false;
 }
 
-bool SetCookieLines::Take(const char *value) {
+bool SetCookieLines::Take(std::string_view value) {
   SetCookie cookie;
   if (!ParseSetCookie(value, cookie)) return true;
   for (std::size_t i = 0; i < count_; ++i) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kv::wire {
 
@@ -21,7 +22,7 @@ class SetCookieLines {
   /// Forgets the kept lines (the start of a call).
   void Clear();
   /// Takes one Set-Cookie value; false when there was no memory for it.
-  bool Take(const char *value);
+  bool Take(std::string_view value);
   /// The last value of this reply that sets the cookie `names[i]` given to
   /// Watch, or null.
   const std::string *Line(std::size_t i) const { return i < count_ && kept_[i] ? &lines_[i] : nullptr; }

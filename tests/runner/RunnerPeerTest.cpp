@@ -57,6 +57,18 @@ class RunnerPeerTest : public ::testing::Test {
     peer.Post("/control/cookies", cookies);
   }
 
+  // Every reply sets a new pair from now on; `first` runs on a thread of
+  // its own, and its reply is held until "/control/release".
+  std::thread RunHeld(KEEL::WEB::IWebRunner &first) {
+    Json::Value rotate;
+    rotate["on"] = true;
+    rotate["holdFirst"] = true;
+    peer.Post("/control/rotate", rotate);
+    std::thread held([&first] { EXPECT_TRUE(first.RunServ()); });
+    while (peer.Get("/control/rotate")["issued"].asInt() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return held;
+  }
+
   Json::Value Canned(const std::string &path, int status, const std::string &body, const std::string &mode = "") {
     Json::Value canned;
     canned["status"] = status;
@@ -166,19 +178,35 @@ TEST_F(RunnerPeerTest, SessionCookiesGoBackAsTheServerSetThem) {
 // wins, and the other's (an older pair, whenever it arrives) is not kept.
 TEST_F(RunnerPeerTest, AnOlderReplyNeverOverwritesANewerPair) {
   ASSERT_TRUE(rules.RunServ());  // the session is made: later runs share the lock
-  Json::Value rotate;
-  rotate["on"] = true;
-  rotate["holdFirst"] = true;
-  peer.Post("/control/rotate", rotate);
   std::unique_ptr<KEEL::WEB::IWebRunner> first(rules.Clone());
-  std::thread held([&first] { EXPECT_TRUE(first->RunServ()); });
-  while (peer.Get("/control/rotate")["issued"].asInt() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::thread held = RunHeld(*first);
   EXPECT_TRUE(rules.RunServ());  // set s2, taken over
   peer.Post("/control/release");  // s1 arrives now
   held.join();
   KEEL::WEB::IWebCookieStore *store = session.GetCookieStore(WRENCH::AnsiToUnicode(peer.Address()));
   EXPECT_EQ(store->GetValue("VALUE"), "s2");
   EXPECT_EQ(session.GetRoute(), "r2");
+}
+
+// Two addresses of one server share the session's route: the reply taken
+// over first on one of them wins on the other too, and the older reply's
+// pair is not kept, so the next request carries the halves of one pair.
+TEST_F(RunnerPeerTest, AnOlderReplyNeverOverwritesANewerPairAcrossAddresses) {
+  const std::string address = peer.Address();
+  std::unique_ptr<KEEL::WEB::IWebRunner> first(rules.Clone());
+  std::thread held = RunHeld(*first);
+  KEEL::CLASHRULE::CServ_listClashRules other;
+  other.SetServSession(&session);
+  other.SetServPath(kClashRulePath);
+  other.SetServAddr(WRENCH::AnsiToUnicode("localhost" + address.substr(address.rfind(':'))));
+  EXPECT_TRUE(other.RunServ());   // s2 and r2, taken over
+  peer.Post("/control/release");  // s1 and r1 arrive now
+  held.join();
+  EXPECT_EQ(session.GetRoute(), "r2");
+  EXPECT_TRUE(other.RunServ());
+  Json::Value seen = peer.Get("/control/rotate");
+  EXPECT_EQ(seen["issued"].asInt(), 3);
+  EXPECT_EQ(seen["mixed"].size(), 0u) << seen["mixed"].toStyledString();
 }
 
 // Every reply sets a new pair while 16 threads call: each request carries

@@ -323,6 +323,36 @@ TEST_F(RunnerTest, UnchangedOrForeignCookiesWriteNothing) {
             (std::vector<std::string>{"CanUpdate", "Unlock"}));
 }
 
+// A cookie field is read from its bytes: every byte of a value goes back
+// on the next request, whatever its value, and a name is the name as
+// written (the runtime drops bytes past 0x7F at a field's ends, and the
+// quotes around it).
+TEST_F(RunnerTest, SessionCookieBytesGoBackWhole) {
+  const struct {
+    const char *name;
+    std::string set;   // the Set-Cookie fields of the reply
+    std::string sent;  // the next request's Cookie header
+  } kTests[] = {
+      {"Latin-1 at the end", "Set-Cookie: JSESSIONID=caf\xe9\r\n", "JSESSIONID=caf\xe9; route=r0"},
+      {"UTF-8 at the end", "Set-Cookie: JSESSIONID=caf\xc3\xa9\r\n", "JSESSIONID=caf\xc3\xa9; route=r0"},
+      {"bytes past 0x7F at both ends", "Set-Cookie: JSESSIONID=\xe9t\xe9; Path=/RUVU\r\nSet-Cookie: route=\xff\r\n",
+       "JSESSIONID=\xe9t\xe9; route=\xff"},
+      {"a byte past 0x7F before the name", "Set-Cookie: \xe9JSESSIONID=evil\r\n", "JSESSIONID=old; route=r0"},
+      {"quotes around the field", "Set-Cookie: \"JSESSIONID=evil\"\r\n", "JSESSIONID=old; route=r0"},
+      {"blanks around the field", "Set-Cookie: \t JSESSIONID=v1 \t\r\n", "JSESSIONID=v1; route=r0"},
+  };
+  for (const auto &t : kTests) {
+    SCOPED_TRACE(t.name);
+    session.values = {{"JSESSIONID", "JSESSIONID"}, {"VALUE", "old"}};
+    session.route = "r0";
+    server.ReplySoap(kRulesReply, t.set);
+    ASSERT_TRUE(runner.RunServ());
+    server.ReplySoap(kRulesReply);
+    ASSERT_TRUE(runner.RunServ());
+    EXPECT_EQ(server.LastRequest().Header("Cookie"), t.sent);
+  }
+}
+
 TEST_F(RunnerTest, CookieWithoutDomainOrPathIsStoredAsEmptyText) {
   server.ReplySoap(kRulesReply, "Set-Cookie: JSESSIONID=bare\r\n");
   ASSERT_TRUE(runner.RunServ());

@@ -2,7 +2,8 @@
 // a new proxy fails in turn, memory coming back after it or staying
 // exhausted, under every shape of reply. The runtime lets go of its fault
 // record when a receive starts and writes a failed call's error into what
-// it holds; the call must fail as out of memory, never crash.
+// it holds; the call must fail as out of memory, with that text, never
+// crash.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,8 +27,9 @@ std::string FaultEnvelope() {
 }
 
 // One call of a proxy made for it; memory fails from the `n`th allocation
-// of the call on (0: never). The call's result.
-int CallWithMemoryFailing(const LoopbackServer &server, std::size_t n, Exhaustion exhaustion, bool &failed) {
+// of the call on (0: never). The call's result, and its fault text.
+int CallWithMemoryFailing(const LoopbackServer &server, std::size_t n, Exhaustion exhaustion, bool &failed,
+                          std::string &fault) {
   auto proxy = std::make_unique<VXClashRuleWebServiceSoapBindingProxy>(SOAP_ENC_MTOM);
   UseUtf8(*proxy);
   proxy->recv_timeout = 5;
@@ -42,6 +44,8 @@ int CallWithMemoryFailing(const LoopbackServer &server, std::size_t n, Exhaustio
       n, [&] { code = proxy->listClashRules(&request, &response); }, exhaustion);
   EXPECT_FALSE(run.outOfMemory || run.threwOther);
   failed = run.failed;
+  const char *text = proxy->soap_fault_string();
+  fault = text ? text : "";
   return code;
 }
 
@@ -61,6 +65,8 @@ TEST(ProxyMemory, AnEnginesFirstCallWithoutMemoryFailsAsOutOfMemory) {
       {"a gzip'd list", LoopbackServer::Http(200, LoopbackServer::Gzip(LoopbackServer::Envelope(kListed)), gzip)},
       {"a MIME package", PackagedReply(Packaging::kMime, kListed, {{"part-1", "bytes of a picture"}})},
       {"a DIME message", PackagedReply(Packaging::kDime, kListed, {{"part-1", "bytes of a picture"}})},
+      {"a list that sets the session cookie",
+       LoopbackServer::Http(200, LoopbackServer::Envelope(kListed), "Set-Cookie: JSESSIONID=abc; Path=/RUVU\r\n")},
   };
   LoopbackServer server;
   server.SetRecording(false);
@@ -70,11 +76,13 @@ TEST(ProxyMemory, AnEnginesFirstCallWithoutMemoryFailsAsOutOfMemory) {
       SCOPED_TRACE(shape.name);
       server.SetDefaultReply(shape.reply);
       bool failed = false;
-      const int answer = CallWithMemoryFailing(server, 0, exhaustion, failed);
+      std::string answerFault, fault;
+      const int answer = CallWithMemoryFailing(server, 0, exhaustion, failed, answerFault);
       bool outOfMemory = false;
       EachAllocationInTurn([&](std::size_t n) {
-        const int code = CallWithMemoryFailing(server, n, exhaustion, failed);
+        const int code = CallWithMemoryFailing(server, n, exhaustion, failed, fault);
         if (code != answer) EXPECT_EQ(code, SOAP_EOM);
+        EXPECT_EQ(fault, code == SOAP_EOM ? "Out of memory" : answerFault) << "code " << code;
         outOfMemory |= code == SOAP_EOM;
         return failed;
       });

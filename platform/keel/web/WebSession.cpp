@@ -14,10 +14,13 @@ class CWebServLock;
 // time. Plain data: a thread's first use allocates nothing.
 struct Hold {
   CWebServLock *lock = nullptr;
-  unsigned long long seen = 0;  // the store's take-overs when the hold read its cookies
+  unsigned long long seen = 0;       // the store's take-overs when the hold read its cookies
+  unsigned long long seenRoute = 0;  // the session's take-overs of the route then
   bool reading = false;
   bool taking = false;
   bool wrote = false;
+  bool wroteRoute = false;
+  bool refused = false;  // CanUpdate said no
 };
 thread_local Hold t_hold;
 
@@ -26,15 +29,19 @@ thread_local Hold t_hold;
 // Keeps each session cookie and the session's route whole: a hold reads
 // them from its Lock to its GetRoute (or its CanUpdate), a take-over
 // writes them from CanUpdate to Unlock, and a take-over overlaps no read
-// and no other take-over. Both are a few calls in memory.
+// and no other take-over. Both are a few calls in memory. The route is one
+// for the session: the take-overs that wrote it are counted here, over all
+// addresses.
 class CWebSession::PairSections {
  public:
-  // Starts a read; gives `takeOvers` as it stands while no take-over runs.
-  unsigned long long BeginRead(const unsigned long long &takeOvers) {
+  // Starts a read; gives `takeOvers` and the route's take-overs as they
+  // stand while no take-over runs.
+  void BeginRead(const unsigned long long &takeOvers, Hold &hold) {
     std::unique_lock<std::mutex> lock(mutex_);
     free_.wait(lock, [this] { return !taking_ && takersWaiting_ == 0; });
     ++reading_;
-    return takeOvers;
+    hold.seen = takeOvers;
+    hold.seenRoute = routeTakeOvers_;
   }
   void EndRead() {
     {
@@ -50,18 +57,23 @@ class CWebSession::PairSections {
     --takersWaiting_;
     taking_ = true;
   }
-  // Ends a take-over; one that wrote counts in `takeOvers`.
-  void EndTakeOver(bool wrote, unsigned long long &takeOvers) {
+  // Ends a take-over; one that wrote counts in `takeOvers`, one that wrote
+  // the route in the route's count too.
+  void EndTakeOver(const Hold &hold, unsigned long long &takeOvers) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (wrote) ++takeOvers;
+      if (hold.wrote) ++takeOvers;
+      if (hold.wroteRoute) ++routeTakeOvers_;
       taking_ = false;
     }
     free_.notify_all();
   }
+  // Read by a take-over, which runs alone.
+  unsigned long long RouteTakeOvers() const { return routeTakeOvers_; }
 
  private:
   std::mutex mutex_;
+  unsigned long long routeTakeOvers_ = 0;
   std::condition_variable free_;
   int reading_ = 0;
   int takersWaiting_ = 0;
@@ -76,8 +88,9 @@ namespace {
 // valid (after a redirect, or when its session cookie ended) makes the
 // next run hold it alone again.
 // A hold may write the reply's cookies (CanUpdate) only when no other hold
-// wrote them since it read them: an older reply never overwrites a newer
-// one.
+// wrote them, nor the session's route on any address, since it read them:
+// an older reply never overwrites a newer one. A hold alone that may not
+// write leaves the store to the next run alone.
 // Neither step allocates: while one run holds the lock alone no other
 // holds it, so the lock's own state says which hold an unlock ends.
 class CWebServLock : public IWebServLock {
@@ -98,20 +111,25 @@ class CWebServLock : public IWebServLock {
       }
     }
     EndRead(t_hold);
-    t_hold = Hold{this, sections_.BeginRead(takeOvers_), true, false, false};
+    t_hold = Hold();
+    t_hold.lock = this;
+    sections_.BeginRead(takeOvers_, t_hold);
+    t_hold.reading = true;
   }
 
   void Unlock() override {
+    bool refused = false;
     if (t_hold.lock == this) {
       EndRead(t_hold);
-      if (t_hold.taking) sections_.EndTakeOver(t_hold.wrote, takeOvers_);
+      if (t_hold.taking) sections_.EndTakeOver(t_hold, takeOvers_);
+      refused = t_hold.refused;
       t_hold = Hold();
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (heldAlone_) {
         heldAlone_ = false;
-        contacted_ = true;
+        contacted_ = !refused;
       } else if (sharers_ > 0) {
         --sharers_;
       }
@@ -124,9 +142,10 @@ class CWebServLock : public IWebServLock {
     if (t_hold.taking) return true;
     EndRead(t_hold);
     sections_.BeginTakeOver();
-    // Only take-overs change the count, and this one runs alone now.
-    if (takeOvers_ != t_hold.seen) {
-      sections_.EndTakeOver(false, takeOvers_);
+    // Only take-overs change the counts, and this one runs alone now.
+    if (takeOvers_ != t_hold.seen || sections_.RouteTakeOvers() != t_hold.seenRoute) {
+      t_hold.refused = true;
+      sections_.EndTakeOver(Hold(), takeOvers_);
       return false;
     }
     t_hold.taking = true;
@@ -145,8 +164,10 @@ class CWebServLock : public IWebServLock {
   static void ReadDone(const CWebSession::PairSections &sections) {
     if (t_hold.lock && &t_hold.lock->sections_ == &sections) EndRead(t_hold);
   }
-  static void Wrote(const CWebSession::PairSections &sections) {
-    if (t_hold.lock && t_hold.taking && &t_hold.lock->sections_ == &sections) t_hold.wrote = true;
+  static void Wrote(const CWebSession::PairSections &sections, bool route) {
+    if (!t_hold.lock || !t_hold.taking || &t_hold.lock->sections_ != &sections) return;
+    t_hold.wrote = true;
+    if (route) t_hold.wroteRoute = true;
   }
 
  private:
@@ -179,7 +200,7 @@ class CWebCookieStore : public IWebCookieStore {
       values_[key] = value;
       dirty_ = true;
     }
-    CWebServLock::Wrote(typedLock_->Sections());
+    CWebServLock::Wrote(typedLock_->Sections(), false);
   }
   std::string GetValue(const std::string &key) override {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -246,7 +267,7 @@ void CWebSession::SetRoute(const std::string &route) {
     std::lock_guard<std::mutex> guard(mutex_);
     route_ = route;
   }
-  CWebServLock::Wrote(*sections_);
+  CWebServLock::Wrote(*sections_, true);
 }
 
 IWebCookieStore *CWebSession::GetCookieStore(const std::wstring &servAddr) {

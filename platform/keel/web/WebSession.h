@@ -4,8 +4,9 @@
 // session is made; later runs share it. A run makes its calls between
 // Lock and Unlock on its own thread; the session cookie and the route it
 // reads (up to GetRoute) are those of one take-over, and its CanUpdate is
-// true only when no other run wrote them since: the pair is read and
-// written whole, and an older reply never overwrites a newer one.
+// true only when no other run wrote them since, nor the route from another
+// address: the pair is read and written whole, and an older reply never
+// overwrites a newer one.
 #pragma once
 
 #include <map>
