@@ -1,5 +1,8 @@
 // The XML configuration, the installation root and the text utilities.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -235,6 +238,64 @@ TEST_F(XmlConfigTest, ASaveThroughALinkReplacesItsTarget) {
   EXPECT_EQ(WRENCH::CXMLConfig(Path("real/new.xml")).GetXmlInt(L"/KvConfig/OpenTip"), 3);
 }
 
+// A saver that may not give the file back its owner refuses the save and
+// says why; the file stays as it was and no temporary file is left.
+TEST_F(XmlConfigTest, ASaveThatCannotKeepTheOwnerIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "only the superuser makes a file of another user";
+  const std::string text = "<KvConfig><OpenTip>1</OpenTip></KvConfig>";
+  const std::wstring path = Write("theirs.xml", text);
+  ASSERT_EQ(chown((dir_ / "theirs.xml").c_str(), 1001, 1001), 0);
+  ASSERT_EQ(chmod((dir_ / "theirs.xml").c_str(), 0666), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  const fs::path said = fs::path(::testing::TempDir()) / ("kv_xmlconfig_said_" + std::to_string(getpid()));
+  const pid_t child = fork();
+  if (child == 0) {
+    const int err = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(err, 2);
+    if (setresgid(1000, 1000, 1000) != 0 || setresuid(1000, 1000, 1000) != 0) _exit(2);
+    _exit(WRENCH::CXMLConfig(path).WriteXmlInt(0, L"/KvConfig/OpenTip") ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not refused";
+  const std::string line = WRENCH::ConvertGBKToUtf8(path) +
+                           " cannot be saved: its owner and group 1001:1001 cannot be kept: Operation not permitted; "
+                           "it is left as it was\n";
+  std::stringstream err;
+  err << std::ifstream(said).rdbuf();
+  fs::remove(said);
+  EXPECT_NE(err.str().find(line), std::string::npos) << err.str();
+  EXPECT_EQ(Read("theirs.xml"), text);
+  struct stat st {};
+  ASSERT_EQ(stat((dir_ / "theirs.xml").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1001u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "a temporary file is left";
+}
+
+// A file is read in the encoding it is written in: a byte order mark, or
+// the encoding its declaration names.
+TEST_F(XmlConfigTest, AFileIsReadInItsEncoding) {
+  struct Case {
+    const char *name;
+    std::string file;
+    const char *text;  // of <N>, as UTF-8
+  } cases[] = {
+      {"GBK", "<?xml version=\"1.0\" encoding=\"GBK\"?><KvConfig><N>\xBF\xAA\xB9\xD8</N></KvConfig>", "开关"},
+      {"gbk, single quotes", "<?xml version='1.0' encoding='gbk'?><KvConfig><N>\xBF\xAA\xB9\xD8</N></KvConfig>", "开关"},
+      {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><KvConfig><N>\x80</N></KvConfig>", "€"},
+      {"UTF-16 with its byte order mark",
+       "\xFF\xFE" + Utf16le("<KvConfig><N>") + "\xAC\x20" + Utf16le("</N></KvConfig>"), "€"},
+      {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><KvConfig><N>\xE5\xBC\x80\xE5\x85\xB3</N></KvConfig>",
+       "开关"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    pugi::xml_document doc;
+    ASSERT_EQ(WRENCH::LoadConfigXml(Write("enc.xml", c.file), doc), WRENCH::ConfigRead::kLoaded);
+    EXPECT_EQ(std::string(doc.child("KvConfig").child_value("N")), c.text);
+  }
+}
+
 // A missing file is no error; one that exists but cannot be read or parsed
 // is named with its reason on standard error and in the log, once.
 TEST_F(XmlConfigTest, ABrokenFileIsReportedWithItsReasonAMissingOneIsNot) {
@@ -257,6 +318,25 @@ TEST_F(XmlConfigTest, ABrokenFileIsReportedWithItsReasonAMissingOneIsNot) {
       {"truncated", [&] { return Write("cut.xml", "<KvConfig><OpenTip>1</Op"); }, ConfigRead::kBroken,
        L"is not XML: Start-end tags mismatch at byte 22"},
       {"empty", [&] { return Write("empty.xml", ""); }, ConfigRead::kBroken, L"is not XML: No document element"},
+      {"two roots", [&] { return Write("two.xml", "<KvConfig/><KvConfig/>"); }, ConfigRead::kBroken,
+       L"is not XML: Extra content at the end of the document at byte 11"},
+      {"text after the root", [&] { return Write("text.xml", "<KvConfig/>\ntext"); }, ConfigRead::kBroken,
+       L"is not XML: Extra content at the end of the document at byte 12"},
+      {"undeclared entity", [&] { return Write("entity.xml", "<KvConfig a=\"&who;\"/>"); }, ConfigRead::kBroken,
+       L"is not XML: Entity 'who' not defined at byte "},
+      {"NUL after the root", [&] { return Write("nul.xml", std::string("<KvConfig/>\0<x/>", 16)); }, ConfigRead::kBroken,
+       L"is not XML: the character U+0000, which XML does not allow, at byte 11"},
+      {"entity of an internal DOCTYPE",
+       [&] { return Write("dtd.xml", "<!DOCTYPE KvConfig [<!ENTITY a \"1\">]><KvConfig>&a;</KvConfig>"); },
+       ConfigRead::kBroken, L"cannot be read: its document type declares the entity a at byte "},
+      {"Latin-1 declared UTF-8", [&] { return Write("latin.xml", "<?xml version=\"1.0\"?><KvConfig>\xE9</KvConfig>"); },
+       ConfigRead::kBroken, L"is not XML: invalid UTF-8 at byte 31"},
+      {"unknown encoding",
+       [&] { return Write("unknown.xml", "<?xml version=\"1.0\" encoding=\"x-nowhere\"?><KvConfig/>"); },
+       ConfigRead::kBroken, L"cannot be read: the encoding \"x-nowhere\" it declares is not known"},
+      {"UTF-16 cut, at the file's byte",
+       [&] { return Write("cut16.xml", "\xFF\xFE" + Utf16le("<KvConfig><OpenTip>1</Op")); }, ConfigRead::kBroken,
+       L"is not XML: Start-end tags mismatch at byte 46"},
       {"binary", [&] { return Write("binary.xml", std::string("<\0\x01\xff", 4)); }, ConfigRead::kBroken, L"is not XML: "},
       {"at the size bound",
        [&] {
