@@ -262,6 +262,27 @@ int Wait(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Runs the program under `root` with the script `script` to its end, its
+// standard error into `said`; a program held (as by a FIFO) is ended after
+// a bound far past any run. The exit code.
+int RunToEnd(const fs::path &root, const fs::path &script, const fs::path &errFile, std::string &said) {
+  const int out = open("/dev/null", O_WRONLY);
+  const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t program = Start(root, script, out, err);
+  close(out);
+  close(err);
+  std::atomic<bool> ended{false};
+  std::thread guard([&] {
+    for (int i = 0; i < 600 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!ended) kill(program, SIGKILL);
+  });
+  const int code = Wait(program);
+  ended = true;
+  guard.join();
+  said = ReadFile(errFile);
+  return code;
+}
+
 std::string Toggles(int n) {
   std::string script;
   for (int i = 0; i < n; ++i) script += "command 5902\n";
@@ -330,21 +351,8 @@ TEST_F(InstallRootTest, WhatStandsBesideTheFileIsNeverFollowed) {
     const fs::path file = root / "config/system/OpenTip.xml";
     std::ofstream(dir / "other") << "unrelated";
     c.put(root / "config/system/OpenTip.xml.tmp");
-    const int out = open("/dev/null", O_WRONLY);
-    const int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const pid_t program = Start(root, dir / "toggle.kvs", out, err);
-    // A program held by a FIFO is ended after a bound far past any run.
-    std::atomic<bool> ended{false};
-    std::thread guard([&] {
-      for (int i = 0; i < 600 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (!ended) kill(program, SIGKILL);
-    });
-    EXPECT_EQ(Wait(program), 0);
-    ended = true;
-    guard.join();
-    close(out);
-    close(err);
-    EXPECT_EQ(ReadFile(dir / "err"), "");
+    EXPECT_EQ(RunToEnd(root, dir / "toggle.kvs", dir / "err", err), 0);
+    EXPECT_EQ(err, "");
     EXPECT_NE(ReadFile(file).find("<OpenTip>0</OpenTip>"), std::string::npos) << ReadFile(file);
     EXPECT_EQ(ReadFile(dir / "other"), "unrelated");
     EXPECT_FALSE(fs::exists(dir / "missing"));
@@ -368,12 +376,8 @@ TEST_F(InstallRootTest, ASaveKeepsTheOwnerAndTheAccessControlList) {
   struct stat before {};
   ASSERT_EQ(stat(file.c_str(), &before), 0);
   std::ofstream(dir / "toggle.kvs") << Toggles(1);
-  const int out = open("/dev/null", O_WRONLY);
-  const int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  EXPECT_EQ(Wait(Start(root, dir / "toggle.kvs", out, err)), 0);
-  close(out);
-  close(err);
-  EXPECT_EQ(ReadFile(dir / "err"), "");
+  EXPECT_EQ(RunToEnd(root, dir / "toggle.kvs", dir / "err", err), 0);
+  EXPECT_EQ(err, "");
   EXPECT_NE(ReadFile(file).find("<OpenTip>0</OpenTip>"), std::string::npos);
   struct stat after {};
   ASSERT_EQ(stat(file.c_str(), &after), 0);
@@ -400,12 +404,8 @@ TEST_F(InstallRootTest, AGbkFileOfVariablesIsReadAsGbk) {
   std::ofstream(tip) << "<KvConfig><OpenTip>1</OpenTip></KvConfig>";
   std::ofstream(dir / "toggle.kvs") << Toggles(1);
   const size_t files = std::distance(fs::directory_iterator(root / "config/system"), fs::directory_iterator());
-  const int out = open("/dev/null", O_WRONLY);
-  const int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  EXPECT_EQ(Wait(Start(root, dir / "toggle.kvs", out, err)), 0);
-  close(out);
-  close(err);
-  EXPECT_EQ(ReadFile(dir / "err"), "");
+  EXPECT_EQ(RunToEnd(root, dir / "toggle.kvs", dir / "err", err), 0);
+  EXPECT_EQ(err, "");
   EXPECT_EQ(ReadFile(tip), "<KvConfig><OpenTip>0</OpenTip></KvConfig>");
   EXPECT_EQ(std::distance(fs::directory_iterator(root / "config/system"), fs::directory_iterator()), files)
       << "a file was made";
