@@ -79,6 +79,7 @@ bool SameFamily(const std::string &name, const char *family) {
   return canonical.compare(0, 6, std::string(family).substr(0, 6)) == 0;
 }
 
+// Refuses the character `c` at the file's byte `at`: false with why.
 bool NotAllowed(UChar32 c, size_t at, std::wstring &why) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));

@@ -14,10 +14,10 @@
 // kept), and a text longer than kMaxLoggedChars is cut there and ends in
 // "\... (cut: N characters)". Opening the file never waits: a log that is
 // neither a regular file nor a device (a FIFO) is not opened, nor is a
-// symbolic link (it is not followed). A log that
-// cannot be opened or written (a full disk) is named with the reason on
-// standard error (in one write), once for a root; its entries are dropped, as is an entry
-// for which there is no memory. The file stays open: when it is deleted or
+// symbolic link (it is not followed). A log that cannot be opened or
+// written (a full disk) is named with the reason on standard error (in one
+// write), once for a root; its entries are dropped, as is an entry for
+// which there is no memory. The file stays open: when it is deleted or
 // renamed while the process runs, entries go on into the old file. Without
 // a thread to write trace entries later (none can be started) they are
 // written at once.
