@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
 #include <climits>
@@ -86,6 +87,8 @@ bool CheckXml(const std::string &utf8, std::string &problem, size_t &at, bool &w
   xmlCtxtUseOptions(check.parser, XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_IGNORE_ENC);
   xmlParseDocument(check.parser);
   if (check.problem.empty() && !check.parser->wellFormed) check.Stop("not well-formed", false);
+  // What the parser made of a document type for itself.
+  if (check.parser->myDoc) xmlFreeDoc(check.parser->myDoc);
   xmlFreeParserCtxt(check.parser);
   problem = check.problem;
   at = check.at;
