@@ -37,7 +37,12 @@ bool CKvLableClrCmd::Executing() {
   auto *button = dynamic_cast<CBCGPRibbonColorButton *>(ribbon->FindElementByName(CString(GetName()), 0));
   if (!button) return true;
   const unsigned long color = button->GetColor();
-  if (color != GetOldLableValue()) WriteClrLableValue(color);
+  const unsigned long stored = GetOldLableValue();
+  // The button follows the file: a save that failed leaves the stored colour.
+  if (color != stored && !WriteClrLableValue(color)) {
+    button->SetColor(COLORREF(stored));
+    return true;
+  }
 
   auto *dimMarks = GetManagerAs<MOXMANAGERS::DIMMARKMGR::IDimMarkMgr>(GetKeelData(), L"MoxDimMarkMgr");
   if (!dimMarks) return true;
@@ -61,12 +66,12 @@ unsigned long CKvLableClrCmd::GetOldLableValue() {
   return static_cast<unsigned long>(config.GetXmlInt(kColorKey));
 }
 
-void CKvLableClrCmd::WriteClrLableValue(const unsigned long &value) {
+bool CKvLableClrCmd::WriteClrLableValue(const unsigned long &value) {
   auto *vars = GetManagerAs<KEEL::CONFIG::IVarConfigMgr>(GetKeelData(), L"AppVarConfigMgr");
-  if (!vars) return;
+  if (!vars) return true;
   const std::wstring path = vars->GetVar(kColorVar);
   // Without a file name there is nowhere to write.
-  if (path.empty()) return;
+  if (path.empty()) return true;
   WRENCH::CXMLConfig config(path);
-  config.WriteXmlInt(static_cast<int>(value), kColorKey);
+  return config.WriteXmlInt(static_cast<int>(value), kColorKey);
 }

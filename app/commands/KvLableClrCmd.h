@@ -25,6 +25,7 @@ class CKvLableClrCmd : public KEEL::CMD::CPushMsgCmdObj {
  private:
   /// The stored colour; 0 without variable manager, path or value.
   unsigned long GetOldLableValue();
-  /// Stores `value`; nothing without variable manager or path.
-  void WriteClrLableValue(const unsigned long &value);
+  /// Stores `value`; false when the store failed (named), true also
+  /// without variable manager or path (nothing is stored).
+  bool WriteClrLableValue(const unsigned long &value);
 };

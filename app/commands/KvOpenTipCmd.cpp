@@ -30,11 +30,9 @@ bool CKvOpenTipCmd::GetOpenTipMenu() const { return m_bOpenTip; }
 void CKvOpenTipCmd::SetOpenTipMenu(bool show) { m_bOpenTip = show; }
 
 void CKvOpenTipCmd::WriteOpenTipSel() {
-  m_bOpenTip = !m_bOpenTip;
+  const bool show = !m_bOpenTip;
   auto *vars = KEEL::FRAME::GetManagerAs<KEEL::CONFIG::IVarConfigMgr>(GetKeelData(), L"AppVarConfigMgr");
-  if (!vars) return;
-  const std::wstring path = vars->GetVar(L"OpenTip");
-  if (path.empty()) return;
-  WRENCH::CXMLConfig config(path);
-  config.WriteXmlInt(m_bOpenTip ? 1 : 0, L"/KvConfig/OpenTip");
+  const std::wstring path = vars ? vars->GetVar(L"OpenTip") : std::wstring();
+  // The flag follows the file: a save that failed (named) leaves it.
+  if (path.empty() || WRENCH::CXMLConfig(path).WriteXmlInt(show ? 1 : 0, L"/KvConfig/OpenTip")) m_bOpenTip = show;
 }

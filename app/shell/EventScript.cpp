@@ -53,7 +53,7 @@ bool CEventScript::Load(std::istream &in, const std::string &name) {
   std::string text;
   for (std::string line; std::getline(in, line);) text += line + "\n";
   if (in.bad()) {
-    errors_ << name << ": cannot be read\n";
+    errors_ << (name + ": cannot be read\n");
     return false;
   }
   return Load(std::move(text), name);

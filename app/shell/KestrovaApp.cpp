@@ -66,12 +66,12 @@ bool CheckInstallRoot(std::ostream &err) {
                             (env && *env ? " (KV_INSTALL_ROOT)" : " (the program's directory; KV_INSTALL_ROOT names another)");
   std::string why = problem(root);
   if (!why.empty()) {
-    err << "kestrova: " << where << ": " << why << "\n";
+    err << ("kestrova: " + where + ": " + why + "\n");
     return false;
   }
   why = problem(root + "/config/system");
   if (!why.empty()) {
-    err << "kestrova: " << where << " has no config/system: " << why << "\n";
+    err << ("kestrova: " + where + " has no config/system: " + why + "\n");
     return false;
   }
   return true;
@@ -329,8 +329,8 @@ void CKestrovaApp::ShowStartupTip() {
   std::vector<std::wstring> names;
   if (!GetUpdatedProjects(names, data) || names.empty()) return;
   const bool show = KVSHELL::RunOpenTipDialog(names);
-  WriteOpenTipConfig(show);
-  SetOpenTipCmd(show);
+  // The check mark follows the file: a save that failed (named) leaves it.
+  if (WriteOpenTipConfig(show)) SetOpenTipCmd(show);
 }
 
 void CKestrovaApp::InitObservers() {

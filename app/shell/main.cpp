@@ -15,7 +15,7 @@
 // starts; a transcript (or usage) that cannot be written, with code 1.
 // When the start fails, or memory runs out, each script line left is
 // reported as after the server ended the login, and the exit code is 1.
-// What went wrong is said on standard error.
+// What went wrong is said on standard error, each message in one write.
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -88,10 +88,10 @@ class CKestrovaProgram : public CKestrovaApp {
     auto *host = KEEL::FRAME::GetManagerAs<KEEL::WEB::CAppWebServiceMgr>(data, L"AppWebServiceMgr");
     const std::string load = host ? host->GetLoadError() : std::string();
     if (!load.empty() && !host->ThreadsFailed())
-      std::cerr << "kestrova: " << KVUI::EscapeText(load, kShownChars) << "; every web-service call fails\n";
+      std::cerr << ("kestrova: " + KVUI::EscapeText(load, kShownChars) + "; every web-service call fails\n");
     if (started) return;
     const std::wstring why = GetStartFailure().empty() ? L"no reason was given" : GetStartFailure();
-    std::cerr << "kestrova: the start failed: " << KVUI::Utf8(KVUI::EscapeText(why, kShownChars)) << "\n";
+    std::cerr << ("kestrova: the start failed: " + KVUI::Utf8(KVUI::EscapeText(why, kShownChars)) + "\n");
   }
 };
 
@@ -106,7 +106,7 @@ int Finish(KVSHELL::CTranscript &transcript, int code, const std::string &why) {
   transcript.Flush();
   const std::string failure = transcript.Failure();
   if (failure.empty()) return code;
-  std::cerr << "kestrova: the transcript cannot be written: " << failure << "\n";
+  std::cerr << ("kestrova: the transcript cannot be written: " + failure + "\n");
   return 1;
 }
 
@@ -134,21 +134,21 @@ int Run(int argc, char **argv) {
   KVSHELL::ProgramArgs options;
   std::string error;
   if (!KVSHELL::ParseProgramArgs(argc, argv, options, error)) {
-    std::cerr << "kestrova: " << error << "\n" << KVSHELL::ProgramUsage();
+    std::cerr << ("kestrova: " + error + "\n" + KVSHELL::ProgramUsage());
     return 2;
   }
   if (options.help) {
     std::cout << KVSHELL::ProgramUsage();
     const std::string failure = closed.out ? "standard output is closed" : KVSHELL::StandardOutputFailure();
     if (failure.empty()) return 0;
-    std::cerr << "kestrova: the usage cannot be written: " << failure << "\n";
+    std::cerr << ("kestrova: the usage cannot be written: " + failure + "\n");
     return 1;
   }
   if (closed.out) {
     std::cerr << "kestrova: the transcript cannot be written: standard output is closed\n";
     return 1;
   }
-  for (const std::string &note : options.notes) std::cerr << "kestrova: " << note << "\n";
+  for (const std::string &note : options.notes) std::cerr << ("kestrova: " + note + "\n");
   // Without an installation nothing starts, and nothing is created.
   if (!CheckInstallRoot(std::cerr)) return 1;
 
@@ -160,7 +160,7 @@ int Run(int argc, char **argv) {
   const std::string scriptName = options.script.empty() ? "<stdin>" : KVSHELL::ShownArg(options.script);
   std::string text;
   if (!KVSHELL::ReadScript(options.script, scriptName, closed.in, text, error)) {
-    std::cerr << error << "\n";
+    std::cerr << (error + "\n");
     return 2;
   }
   if (!app.script->Load(std::move(text), scriptName)) return 2;

@@ -1,6 +1,7 @@
 #include "LogMsg.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,12 +17,12 @@
 #include <ctime>
 #include <cwchar>
 #include <filesystem>
-#include <iostream>
 #include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
 
+#include "StandardError.h"
 #include "TextConvert.h"
 #include "TextEscape.h"
 
@@ -185,33 +186,67 @@ class LogFile {
       } catch (const std::bad_alloc &) {
       }
     }
-    const char *at = pending_.data();
-    const char *const end = at + pending_.size();
-    while (open && at < end) {
+    if (open) {
+      // Processes sharing the log take turns; a line a cut write left
+      // without its end (a full disk, a file-size limit) gets it first.
+      const bool locked = ::flock(file_, LOCK_EX) == 0;
+      const bool ended = EndsAtLineEnd() || WriteAll("\n", 1);
+      if (ended) WriteAll(pending_.data(), pending_.size());
+      if (locked) ::flock(file_, LOCK_UN);
+    }
+    pending_.clear();
+  }
+
+  // Called with mutex_ held: false, reported, when the bytes are not all
+  // written.
+  bool WriteAll(const char *at, size_t size) {
+    const char *const end = at + size;
+    while (at < end) {
       const ssize_t n = ::write(file_, at, static_cast<size_t>(end - at));
       if (n > 0) {
         at += n;
       } else if (n == 0 || errno != EINTR) {
         Report("cannot be written", n == 0 ? EIO : errno, "entries are lost");
-        break;
+        return false;
       }
     }
-    pending_.clear();
+    return true;
+  }
+
+  // Called with mutex_ held: whether the log is empty, no regular file or
+  // ends with a line end.
+  bool EndsAtLineEnd() {
+    struct stat st {};
+    char last = '\n';
+    if (::fstat(file_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        ::pread(file_, &last, 1, st.st_size - 1) != 1)
+      last = '\n';
+    return last == '\n';
   }
 
   // Opening never waits: a FIFO without a reader would hold every logging
-  // thread. Only a regular file or a device (such as /dev/null) is taken.
+  // thread. Only a regular file or a device (such as /dev/null) is taken,
+  // never through a symbolic link (one put there would have the log
+  // written, or made, wherever it points).
   bool Open() {
     std::string dir = root_ + "/log";
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
     const std::string path = dir + "/log.log";
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    // Read too, to see whether the log ends at a line end (WritePending).
+    const int flags = O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    int fd = ::open(path.c_str(), O_RDWR | flags, 0666);
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | flags, 0666);
     struct stat st {};
     if (fd < 0) {
+      const int error = errno;
+      if (error == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        Report("cannot be opened", 0, "nothing is logged", "a symbolic link, which is not followed");
+        return false;
+      }
       // ENXIO: a FIFO with no reader.
-      const bool special = errno == ENXIO && ::stat(path.c_str(), &st) == 0;
-      Report("cannot be opened", special ? 0 : errno, "nothing is logged");
+      const bool special = error == ENXIO && ::stat(path.c_str(), &st) == 0;
+      Report("cannot be opened", special ? 0 : error, "nothing is logged");
       return false;
     }
     if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
@@ -225,16 +260,14 @@ class LogFile {
   }
 
   // Said once for a root: later entries mostly fail the same way. `error`
-  // 0: the log is no regular file.
-  void Report(const char *what, int error, const char *outcome) {
+  // 0: the log is `what` (no regular file unless said).
+  void Report(const char *what, int error, const char *outcome, const char *is = "not a regular file") {
     if (reported_) return;
     try {
-      const std::string reason =
-          error ? std::error_code(error, std::generic_category()).message() : std::string("not a regular file");
+      const std::string reason = error ? std::error_code(error, std::generic_category()).message() : std::string(is);
       const std::string path = root_ + "/log/log.log";
-      std::cerr << program_invocation_short_name << ": the log "
-                << ConvertGBKToUtf8(CLogMsg::OneLine(UTF8ToUnicode(path))) << " " << what << ": " << reason
-                << "; " << outcome << std::endl;
+      SayOnStandardError("the log " + ConvertGBKToUtf8(CLogMsg::OneLine(UTF8ToUnicode(path))) + " " + what + ": " +
+                         reason + "; " + outcome);
       reported_ = true;
     } catch (const std::bad_alloc &) {
     }

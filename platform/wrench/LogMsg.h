@@ -4,16 +4,20 @@
 // LogMsg returns; trace entries within a fraction of a second (or with the
 // next more severe entry, Flush, a change of root or the end of the
 // process). The file is opened for appending and every write ends at a line
-// end, so that processes sharing the file never split each other's lines.
+// end, so that processes sharing the file never split each other's lines:
+// they take turns (flock), and a write cut short (a full disk, a file-size
+// limit) leaves no line for the next entry to join, which begins with the
+// line end the cut one lacked.
 // An entry is always one line that reads back as its text was: the text is
 // escaped as a transcript field is (wrench/TextEscape.h: '\' doubled,
 // control and format characters as "\r", "\n", "\x1b", "\u202e", ...; '"'
 // kept), and a text longer than kMaxLoggedChars is cut there and ends in
 // "\... (cut: N characters)". Opening the file never waits: a log that is
-// neither a regular file nor a device (a FIFO) is not opened. A log that
-// cannot be opened or written (a full disk) is named with the reason on
-// standard error, once for a root; its entries are dropped, as is an entry
-// for which there is no memory. The file stays open: when it is deleted or
+// neither a regular file nor a device (a FIFO) is not opened, nor is a
+// symbolic link (it is not followed). A log that cannot be opened or
+// written (a full disk) is named with the reason on standard error (in one
+// write), once for a root; its entries are dropped, as is an entry for
+// which there is no memory. The file stays open: when it is deleted or
 // renamed while the process runs, entries go on into the old file. Without
 // a thread to write trace entries later (none can be started) they are
 // written at once.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "wrench/ConfigFile.h"
+#include "wrench/FileReplace.h"
 #include "wrench/TextConvert.h"
 
 namespace WRENCH {
@@ -66,44 +67,6 @@ bool ParseInt(const char *text, int &value) {
   return true;
 }
 
-// Read as written, so that a write gives back what the user wrote:
-// comments, processing instructions, the declaration, blanks and line ends
-// between elements, and entity and character references as they stand.
-constexpr unsigned kKeepAll = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
-                              pugi::parse_doctype | pugi::parse_ws_pcdata | pugi::parse_fragment;
-// Written back as read: references are in the text already.
-constexpr unsigned kAsRead = pugi::format_raw | pugi::format_no_escapes | pugi::format_no_declaration;
-
-// Whether an attribute value holds a '"', which the writer's quotes would end.
-struct QuoteFinder : pugi::xml_tree_walker {
-  bool found = false;
-  bool Check(pugi::xml_node node) {
-    for (pugi::xml_attribute a : node.attributes())
-      if (std::strchr(a.value(), '"')) found = true;
-    return !found;
-  }
-  bool for_each(pugi::xml_node &node) override { return Check(node); }
-};
-
-// Why `doc`, read with kKeepAll, cannot be written back as it was or is no
-// document of one root element; empty when neither.
-std::wstring CannotKeep(pugi::xml_document &doc) {
-  int elements = 0;
-  for (pugi::xml_node node : doc.children()) {
-    if (node.type() == pugi::node_doctype)
-      return L"it has a document type declaration, which would not be written back as it is";
-    if (node.type() == pugi::node_element) ++elements;
-    const bool blank = std::strspn(node.value(), " \t\r\n") == std::strlen(node.value());
-    if ((node.type() == pugi::node_pcdata && !blank) || node.type() == pugi::node_cdata)
-      return L"it is not XML: text outside the root element";
-  }
-  if (elements > 1) return L"it is not XML: more than one root element";
-  QuoteFinder quotes;
-  doc.traverse(quotes);
-  if (quotes.found) return L"an attribute value holds '\"', which would not be written back as it is";
-  return L"";
-}
-
 // The file a path names, through its symbolic links: a file written in
 // its place replaces the link's target, never the link.
 std::filesystem::path Target(std::filesystem::path file) {
@@ -118,89 +81,165 @@ std::filesystem::path Target(std::filesystem::path file) {
 
 std::wstring ErrnoText(int error) { return UTF8ToUnicode(std::strerror(error)); }
 
-// Writes `text` to `file` whole through a temporary file beside it, which
-// then takes its place; the file's permission bits are kept.
-bool Replace(const std::filesystem::path &file, const std::string &text, std::wstring &why) {
-  std::error_code ignored;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  struct stat old {};
-  const bool existed = ::stat(file.c_str(), &old) == 0;
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) {
-    why = L"cannot be written: " + ErrnoText(errno);
-    return false;
+// The structure alone, with each element's offset in the text.
+constexpr unsigned kStructure = pugi::parse_minimal;
+
+// The end of the tag that begins at `lt` in a well-formed text: the offset
+// of its '>' (a '>' within quotes is an attribute's).
+size_t TagEnd(const std::string &text, size_t lt) {
+  char quote = 0;
+  size_t at = lt + 1;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      break;
+    }
   }
-  int error = existed && ::fchmod(fd, old.st_mode & 07777) != 0 ? errno : 0;
-  for (size_t done = 0; !error && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n > 0)
-      done += static_cast<size_t>(n);
-    else if (n == 0 || errno != EINTR)
-      error = n == 0 ? EIO : errno;
-  }
-  if (!error && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && !error) error = errno;
-  if (!error && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
-  if (!error) return true;
-  why = L"cannot be written: " + ErrnoText(error);
-  ::unlink(temp.c_str());
-  return false;
+  return at;
 }
 
-// Sets the element at `parts` of the file `path` to `value`; false with
+// Where the content of the element whose start tag ends at `gt` ends in a
+// well-formed text: the offset of its end tag's '<'.
+size_t ContentEnd(const std::string &text, size_t gt) {
+  int depth = 0;
+  for (size_t at = text.find('<', gt + 1); at != std::string::npos; at = text.find('<', at + 1)) {
+    if (text.compare(at, 4, "<!--") == 0) {
+      at = text.find("-->", at + 4) + 2;
+    } else if (text.compare(at, 9, "<![CDATA[") == 0) {
+      at = text.find("]]>", at + 9) + 2;
+    } else if (text.compare(at, 2, "<?") == 0) {
+      at = text.find("?>", at + 2) + 1;
+    } else if (text.compare(at, 2, "</") == 0) {
+      if (depth-- == 0) return at;
+      at = TagEnd(text, at);
+    } else {
+      const size_t end = TagEnd(text, at);
+      if (text[end - 1] != '/') ++depth;
+      at = end;
+    }
+  }
+  return text.size();
+}
+
+// "<a><b>N</b></a>" for the elements names[from...], N the number.
+std::string Markup(const std::vector<std::string> &names, size_t from, const std::string &number) {
+  std::string open, close;
+  for (size_t i = from; i < names.size(); ++i) {
+    open += "<" + names[i] + ">";
+    close = "</" + names[i] + ">" + close;
+  }
+  return open + number + close;
+}
+
+// A new document holding the number at `parts`.
+std::string NewDocument(const std::vector<std::string> &parts, const std::string &number) {
+  pugi::xml_document doc;
+  pugi::xml_node node = doc;
+  for (const std::string &part : parts) node = node.append_child(part.c_str());
+  node.append_child(pugi::node_pcdata).set_value(number.c_str());
+  std::ostringstream text;
+  doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
+  return text.str();
+}
+
+// Sets the element at `parts` of the file's `bytes` to `number`,
+// changing those bytes alone; false with the reason when it cannot.
+bool Splice(std::string &bytes, const std::vector<std::string> &parts, const std::wstring &key,
+            const std::string &number, std::wstring &why) {
+  pugi::xml_document doc;
+  ConfigText text;
+  if (!ParseConfigXml(bytes, doc, kStructure, text, why)) {
+    why = L"it " + why;
+    return false;
+  }
+  // A document of another root element is not ours to extend.
+  pugi::xml_node node = doc.document_element();
+  if (parts[0] != node.name()) {
+    why = L"its root element is " + UTF8ToUnicode(node.name()) + L", not " + UTF8ToUnicode(parts[0]);
+    return false;
+  }
+  size_t depth = 1;
+  for (; depth < parts.size(); ++depth) {
+    pugi::xml_node child = node.child(parts[depth].c_str());
+    if (!child) break;
+    node = child;
+  }
+  const bool found = depth == parts.size();
+  // The element holds the number alone; one that holds elements is left
+  // whole.
+  if (found && node.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) {
+    why = L"the element " + key + L" holds elements";
+    return false;
+  }
+  const std::string &utf8 = text.utf8;
+  const size_t gt = TagEnd(utf8, static_cast<size_t>(node.offset_debug()) - 1);
+  const bool empty = utf8[gt - 1] == '/';
+  const std::string inner = found ? number : Markup(parts, depth, number);
+  // "<a/>" gets its content and end tag; "<a>...</a>" the number as its
+  // content, or the missing elements before its end tag.
+  size_t from = empty ? gt - 1 : found ? gt + 1 : ContentEnd(utf8, gt);
+  size_t to = empty ? gt + 1 : found ? ContentEnd(utf8, gt) : from;
+  const std::string put = empty ? ">" + inner + "</" + node.name() + ">" : inner;
+  std::string encoded;
+  if (!EncodeLike(text.form, put, encoded)) {
+    why = L"the element's name cannot be written in its encoding " + UTF8ToUnicode(text.form.encoding);
+    return false;
+  }
+  from = text.form.FileByte(from);
+  to = text.form.FileByte(to);
+  if (bytes.size() - (to - from) + encoded.size() > kMaxConfigBytes) {
+    why = L"it would grow past 16 MiB (" + std::to_wstring(kMaxConfigBytes) + L" bytes) and could not be read again";
+    return false;
+  }
+  bytes.replace(from, to - from, encoded);
+  return true;
+}
+
+// Sets the element at `key` of the file `path` to `value`; false with
 // the reason when the file is left as it was.
 bool Store(const std::wstring &path, int value, const std::wstring &key, std::wstring &why) {
-  std::vector<std::string> parts = SplitKey(key);
+  const std::vector<std::string> parts = SplitKey(key);
   if (parts.empty()) {
     why = L"the key " + key + L" is no element path";
     return false;
   }
-  pugi::xml_document doc;
-  ConfigForm form;
-  if (LoadConfigXml(path, doc, &why, kKeepAll, &form) == ConfigRead::kBroken) {
-    why = L"it " + why;
+  const std::filesystem::path file = Target(WideToPath(path));
+  FileKeep keep;
+  std::string bytes;
+  // Never waits: a FIFO is refused, not read.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+  if (fd < 0 && errno != ENOENT) {
+    why = L"it cannot be read: " + ErrnoText(errno);
     return false;
   }
-  why = CannotKeep(doc);
-  if (!why.empty()) return false;
-  // A new (or empty) file is laid out as one; another keeps its layout.
-  const bool fresh = !doc.first_child();
-  // A document of another root element is not ours to extend.
-  pugi::xml_node root = doc.document_element();
-  if (root && parts[0] != root.name()) {
-    why = L"its root element is " + UTF8ToUnicode(root.name()) + L", not " + UTF8ToUnicode(parts[0]);
-    return false;
-  }
-  pugi::xml_node node = doc;
-  for (const std::string &part : parts) {
-    pugi::xml_node child = node.child(part.c_str());
-    if (!child) child = node.append_child(part.c_str());
-    if (!child) {
-      why = L"out of memory";
+  if (fd >= 0) {
+    struct stat st {};
+    bool read = ::fstat(fd, &st) == 0;
+    if (!read)
+      why = ErrnoText(errno);
+    else if (!S_ISREG(st.st_mode))
+      why = S_ISDIR(st.st_mode) ? ErrnoText(EISDIR) : L"not a regular file";
+    read = read && S_ISREG(st.st_mode) && ReadFileKeep(fd, keep, why) && ReadConfigBytes(fd, bytes, why);
+    ::close(fd);
+    if (!read) {
+      why = L"it cannot be read: " + why;
       return false;
     }
-    node = child;
+  } else if (file.has_parent_path()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
   }
-  // The element holds the number alone; one that holds elements is left
-  // whole.
-  if (node.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) {
-    why = L"the element " + key + L" holds elements";
+  const std::string number = std::to_string(value);
+  // A new (or empty) file is laid out as one; another keeps its bytes.
+  if (bytes.empty())
+    bytes = NewDocument(parts, number);
+  else if (!Splice(bytes, parts, key, number, why))
     return false;
-  }
-  while (node.first_child()) node.remove_child(node.first_child());
-  if (!node.append_child(pugi::node_pcdata).set_value(std::to_string(value).c_str())) {
-    why = L"out of memory";
-    return false;
-  }
-
-  std::ostringstream text;
-  if (fresh)
-    doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
-  else
-    doc.save(text, "", kAsRead | (form.bom ? pugi::format_write_bom : 0u), form.encoding);
-  return Replace(Target(WideToPath(path)), text.str(), why);
+  return ReplaceFile(file, keep, bytes, why);
 }
 
 }  // namespace

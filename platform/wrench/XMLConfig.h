@@ -1,13 +1,14 @@
 // CXMLConfig: one integer value per element path ("/KvConfig/OpenTip") in an
 // XML file. Every call reads the file anew (wrench/ConfigFile.h: a file
-// that cannot be read, is too large or is no XML is named and read as
-// missing). A write rewrites the whole file through a temporary file beside
-// it, so a failed write leaves the old file whole; it keeps what the file
-// held (comments, processing instructions, the declaration and its
-// encoding, blanks, entity references as written) and replaces the target
-// of a symbolic link, never the link. Safe to use from any thread on
-// distinct objects; writers of one file are not serialised against each
-// other.
+// that cannot be read, is too large, is in an encoding not known or is no
+// XML is named and read as missing). A write changes the bytes of that
+// element's number alone, in the file's own encoding, and replaces the file
+// whole (wrench/FileReplace.h: a temporary file of its own beside it, the
+// owner, group, mode and access control list kept), so that a failed write
+// leaves the old file whole and a reader never finds a part; through a
+// symbolic link it replaces the link's target, never the link. Safe to use
+// from any thread and process; of writers of one file at once, each one's
+// file is the file when it takes its place.
 #pragma once
 
 #include <string>
@@ -30,8 +31,9 @@ class CXMLConfig {
   /// it was and the reason named on standard error and in the log ("...
   /// cannot be saved: REASON; it is left as it was"), when the key is no
   /// absolute element path, the file cannot be read or is no XML document
-  /// of that root element, it has a DOCTYPE (it could not be written back as
-  /// it is), the element holds elements, or the file cannot be written.
+  /// of that root element, the element holds elements, the file would grow
+  /// past kMaxConfigBytes, its owner cannot be kept, or it cannot be
+  /// written.
   bool WriteXmlInt(int value, const std::wstring &key);
 
  private:

@@ -1,5 +1,8 @@
 // The XML configuration, the installation root and the text utilities.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -121,26 +124,41 @@ TEST_F(XmlConfigTest, AFailedWriteSaysSoAndLosesNothing) {
   EXPECT_EQ(WRENCH::CXMLConfig(empty).GetXmlInt(L"/KvConfig/OpenTip"), 4);
 }
 
-// A save changes the number alone: comments, processing instructions, the
-// declaration with its encoding, blanks, line ends and references stay as
-// the user wrote them.
+std::string Utf16le(const std::string &ascii) {
+  std::string out;
+  for (char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
+// A save changes the number alone: every other byte stays as the user
+// wrote it, in the file's own encoding.
 TEST_F(XmlConfigTest, ASaveKeepsWhatTheUserWrote) {
   struct Case {
     const char *name;
     std::string before;
     std::string after;  // with OpenTip set to 0
   } cases[] = {
-      {"comments, PI, declaration, entity",
-       "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<!-- tip -->\n<?app mode?>\n<KvConfig>\n  <!-- shown -->\n"
-       "  <Who a=\"&who;\">&who; &amp; &#x41;</Who>\n  <OpenTip>1</OpenTip>\n</KvConfig>\n",
-       "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<!-- tip -->\n<?app mode?>\n<KvConfig>\n  <!-- shown -->\n"
-       "  <Who a=\"&who;\">&who; &amp; &#x41;</Who>\n  <OpenTip>0</OpenTip>\n</KvConfig>\n"},
+      {"comments, PI, declaration, references, quotes, blanks in tags",
+       "<?xml version='1.0'  encoding=\"GBK\" ?>\n<!-- tip -->\n<?app  mode   x ?>\n<KvConfig a = 'single' >\n"
+       "  <!-- shown -->\n  <Who a=\"&lt;\">&amp; &#x41;</Who>\n  <Empty />\n  <Pair></Pair>\n"
+       "  <OpenTip >1</OpenTip >\n</KvConfig>\n",
+       "<?xml version='1.0'  encoding=\"GBK\" ?>\n<!-- tip -->\n<?app  mode   x ?>\n<KvConfig a = 'single' >\n"
+       "  <!-- shown -->\n  <Who a=\"&lt;\">&amp; &#x41;</Who>\n  <Empty />\n  <Pair></Pair>\n"
+       "  <OpenTip >0</OpenTip >\n</KvConfig>\n"},
       {"line ends, CDATA", "<KvConfig>\r\n\t<OpenTip>\r\n1</OpenTip><![CDATA[<x>]]>\r\n</KvConfig>\r\n",
        "<KvConfig>\r\n\t<OpenTip>0</OpenTip><![CDATA[<x>]]>\r\n</KvConfig>\r\n"},
       {"byte order mark", "\xEF\xBB\xBF<KvConfig><OpenTip>1</OpenTip></KvConfig>",
        "\xEF\xBB\xBF<KvConfig><OpenTip>0</OpenTip></KvConfig>"},
       {"Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><KvConfig><N>caf\xE9</N></KvConfig>",
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><KvConfig><N>caf\xE9</N><OpenTip>0</OpenTip></KvConfig>"},
+      {"GBK", "<?xml version=\"1.0\" encoding=\"GBK\"?><KvConfig><N>\xCD\xF8\xC2\xE7</N><OpenTip>1</OpenTip></KvConfig>",
+       "<?xml version=\"1.0\" encoding=\"GBK\"?><KvConfig><N>\xCD\xF8\xC2\xE7</N><OpenTip>0</OpenTip></KvConfig>"},
+      {"UTF-16 with its byte order mark", "\xFF\xFE" + Utf16le("<KvConfig>\n<OpenTip>1</OpenTip></KvConfig>"),
+       "\xFF\xFE" + Utf16le("<KvConfig>\n<OpenTip>0</OpenTip></KvConfig>")},
+      {"empty element", "<KvConfig><OpenTip /></KvConfig>", "<KvConfig><OpenTip >0</OpenTip></KvConfig>"},
+      {"empty root", "<KvConfig\n/>", "<KvConfig\n><OpenTip>0</OpenTip></KvConfig>"},
+      {"a '>' in a value, an element before", "<KvConfig a=\"x>y\"><Old>2</Old><!-- </KvConfig> --></KvConfig>",
+       "<KvConfig a=\"x>y\"><Old>2</Old><!-- </KvConfig> --><OpenTip>0</OpenTip></KvConfig>"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,19 +173,29 @@ TEST_F(XmlConfigTest, ASaveKeepsWhatTheUserWrote) {
 // A save that fails leaves the file as it was and is named with its reason
 // on standard error and in the log, each time.
 TEST_F(XmlConfigTest, AFailedSaveIsNamedWithItsReason) {
+  const std::string atBound = "<KvConfig><OpenTip></OpenTip></KvConfig>";
   struct Case {
     const char *name;
     std::string file;
     const char *reason;
   } cases[] = {
-      {"DOCTYPE", "<!DOCTYPE KvConfig [<!ENTITY who \"me\">]><KvConfig><OpenTip>&who;</OpenTip></KvConfig>",
-       "it has a document type declaration"},
+      {"entity of its DOCTYPE", "<!DOCTYPE KvConfig [<!ENTITY who \"me\">]><KvConfig><OpenTip>&who;</OpenTip></KvConfig>",
+       "it cannot be read: its document type declares the entity who at byte "},
       {"broken", "<KvConfig><OpenTip>1</Open", "it is not XML: Start-end tags mismatch"},
-      {"two roots", "<KvConfig/><KvConfig/>", "it is not XML: more than one root element"},
-      {"text outside", "<KvConfig/>text", "it is not XML: text outside the root element"},
-      {"quote in a value", "<KvConfig a='say \"hi\"'><OpenTip>1</OpenTip></KvConfig>", "an attribute value holds"},
+      {"two roots", "<KvConfig/><KvConfig/>", "it is not XML: Extra content at the end of the document at byte 11"},
+      {"text outside", "<KvConfig/>text", "it is not XML: Extra content at the end of the document at byte 11"},
+      {"undeclared entity", "<KvConfig><OpenTip>&who;</OpenTip></KvConfig>", "it is not XML: Entity 'who' not defined"},
+      {"NUL after the root", std::string("<KvConfig><OpenTip>1</OpenTip></KvConfig>\0<x/>", 46),
+       "it is not XML: the character U+0000, which XML does not allow, at byte 41"},
+      {"Latin-1 declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><KvConfig><N>caf\xE9</N></KvConfig>",
+       "it is not XML: invalid UTF-8 at byte 54"},
+      {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-nowhere\"?><KvConfig/>",
+       "it cannot be read: the encoding \"x-nowhere\" it declares is not known"},
       {"other root", "<Settings><OpenTip>1</OpenTip></Settings>", "its root element is Settings, not KvConfig"},
       {"nested", "<KvConfig><OpenTip><Old>1</Old></OpenTip></KvConfig>", "the element /KvConfig/OpenTip holds elements"},
+      {"past the size bound",
+       atBound.substr(0, 10) + std::string(WRENCH::kMaxConfigBytes - atBound.size(), ' ') + atBound.substr(10),
+       "it would grow past 16 MiB (16777216 bytes) and could not be read again"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,7 +207,7 @@ TEST_F(XmlConfigTest, AFailedSaveIsNamedWithItsReason) {
       const std::string line = WRENCH::ConvertGBKToUtf8(path) + " cannot be saved: " + c.reason;
       EXPECT_NE(said.find(line), std::string::npos) << said;
       EXPECT_NE(said.find("; it is left as it was"), std::string::npos) << said;
-      EXPECT_EQ(Read("kept.xml"), c.file);
+      EXPECT_TRUE(Read("kept.xml") == c.file);
     }
     WRENCH::CLogMsg::Flush();
     std::ifstream log(WRENCH::CLogMsg::GetLogPath());
@@ -187,7 +215,7 @@ TEST_F(XmlConfigTest, AFailedSaveIsNamedWithItsReason) {
     logged << log.rdbuf();
     EXPECT_NE(logged.str().find(WRENCH::ConvertGBKToUtf8(path) + " cannot be saved: " + c.reason), std::string::npos);
   }
-  EXPECT_FALSE(fs::exists(dir_ / "kept.xml.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "a temporary file is left";
 }
 
 // A file reached through a symbolic link is replaced at the link's target;
@@ -208,6 +236,64 @@ TEST_F(XmlConfigTest, ASaveThroughALinkReplacesItsTarget) {
   ASSERT_TRUE(WRENCH::CXMLConfig(Path("dangling.xml")).WriteXmlInt(3, L"/KvConfig/OpenTip"));
   EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.xml"));
   EXPECT_EQ(WRENCH::CXMLConfig(Path("real/new.xml")).GetXmlInt(L"/KvConfig/OpenTip"), 3);
+}
+
+// A saver that may not give the file back its owner refuses the save and
+// says why; the file stays as it was and no temporary file is left.
+TEST_F(XmlConfigTest, ASaveThatCannotKeepTheOwnerIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "only the superuser makes a file of another user";
+  const std::string text = "<KvConfig><OpenTip>1</OpenTip></KvConfig>";
+  const std::wstring path = Write("theirs.xml", text);
+  ASSERT_EQ(chown((dir_ / "theirs.xml").c_str(), 1001, 1001), 0);
+  ASSERT_EQ(chmod((dir_ / "theirs.xml").c_str(), 0666), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  const fs::path said = fs::path(::testing::TempDir()) / ("kv_xmlconfig_said_" + std::to_string(getpid()));
+  const pid_t child = fork();
+  if (child == 0) {
+    const int err = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(err, 2);
+    if (setresgid(1000, 1000, 1000) != 0 || setresuid(1000, 1000, 1000) != 0) _exit(2);
+    _exit(WRENCH::CXMLConfig(path).WriteXmlInt(0, L"/KvConfig/OpenTip") ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not refused";
+  const std::string line = WRENCH::ConvertGBKToUtf8(path) +
+                           " cannot be saved: its owner and group 1001:1001 cannot be kept: Operation not permitted; "
+                           "it is left as it was\n";
+  std::stringstream err;
+  err << std::ifstream(said).rdbuf();
+  fs::remove(said);
+  EXPECT_NE(err.str().find(line), std::string::npos) << err.str();
+  EXPECT_EQ(Read("theirs.xml"), text);
+  struct stat st {};
+  ASSERT_EQ(stat((dir_ / "theirs.xml").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1001u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "a temporary file is left";
+}
+
+// A file is read in the encoding it is written in: a byte order mark, or
+// the encoding its declaration names.
+TEST_F(XmlConfigTest, AFileIsReadInItsEncoding) {
+  struct Case {
+    const char *name;
+    std::string file;
+    const char *text;  // of <N>, as UTF-8
+  } cases[] = {
+      {"GBK", "<?xml version=\"1.0\" encoding=\"GBK\"?><KvConfig><N>\xBF\xAA\xB9\xD8</N></KvConfig>", "开关"},
+      {"gbk, single quotes", "<?xml version='1.0' encoding='gbk'?><KvConfig><N>\xBF\xAA\xB9\xD8</N></KvConfig>", "开关"},
+      {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><KvConfig><N>\x80</N></KvConfig>", "€"},
+      {"UTF-16 with its byte order mark",
+       "\xFF\xFE" + Utf16le("<KvConfig><N>") + "\xAC\x20" + Utf16le("</N></KvConfig>"), "€"},
+      {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><KvConfig><N>\xE5\xBC\x80\xE5\x85\xB3</N></KvConfig>",
+       "开关"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    pugi::xml_document doc;
+    ASSERT_EQ(WRENCH::LoadConfigXml(Write("enc.xml", c.file), doc), WRENCH::ConfigRead::kLoaded);
+    EXPECT_EQ(std::string(doc.child("KvConfig").child_value("N")), c.text);
+  }
 }
 
 // A missing file is no error; one that exists but cannot be read or parsed
@@ -232,6 +318,25 @@ TEST_F(XmlConfigTest, ABrokenFileIsReportedWithItsReasonAMissingOneIsNot) {
       {"truncated", [&] { return Write("cut.xml", "<KvConfig><OpenTip>1</Op"); }, ConfigRead::kBroken,
        L"is not XML: Start-end tags mismatch at byte 22"},
       {"empty", [&] { return Write("empty.xml", ""); }, ConfigRead::kBroken, L"is not XML: No document element"},
+      {"two roots", [&] { return Write("two.xml", "<KvConfig/><KvConfig/>"); }, ConfigRead::kBroken,
+       L"is not XML: Extra content at the end of the document at byte 11"},
+      {"text after the root", [&] { return Write("text.xml", "<KvConfig/>\ntext"); }, ConfigRead::kBroken,
+       L"is not XML: Extra content at the end of the document at byte 12"},
+      {"undeclared entity", [&] { return Write("entity.xml", "<KvConfig a=\"&who;\"/>"); }, ConfigRead::kBroken,
+       L"is not XML: Entity 'who' not defined at byte "},
+      {"NUL after the root", [&] { return Write("nul.xml", std::string("<KvConfig/>\0<x/>", 16)); }, ConfigRead::kBroken,
+       L"is not XML: the character U+0000, which XML does not allow, at byte 11"},
+      {"entity of an internal DOCTYPE",
+       [&] { return Write("dtd.xml", "<!DOCTYPE KvConfig [<!ENTITY a \"1\">]><KvConfig>&a;</KvConfig>"); },
+       ConfigRead::kBroken, L"cannot be read: its document type declares the entity a at byte "},
+      {"Latin-1 declared UTF-8", [&] { return Write("latin.xml", "<?xml version=\"1.0\"?><KvConfig>\xE9</KvConfig>"); },
+       ConfigRead::kBroken, L"is not XML: invalid UTF-8 at byte 31"},
+      {"unknown encoding",
+       [&] { return Write("unknown.xml", "<?xml version=\"1.0\" encoding=\"x-nowhere\"?><KvConfig/>"); },
+       ConfigRead::kBroken, L"cannot be read: the encoding \"x-nowhere\" it declares is not known"},
+      {"UTF-16 cut, at the file's byte",
+       [&] { return Write("cut16.xml", "\xFF\xFE" + Utf16le("<KvConfig><OpenTip>1</Op")); }, ConfigRead::kBroken,
+       L"is not XML: Start-end tags mismatch at byte 46"},
       {"binary", [&] { return Write("binary.xml", std::string("<\0\x01\xff", 4)); }, ConfigRead::kBroken, L"is not XML: "},
       {"at the size bound",
        [&] {

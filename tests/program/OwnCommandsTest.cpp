@@ -194,6 +194,7 @@ TEST_F(DimMarkColorTest, SavedSettingsKeepTheFileOrAreNamed) {
   button->SetColor(0);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
+    button->SetColor(0);
     const std::string path = root + "/config/system/" + c.file;
     const std::string tag = std::string("<") + c.element + ">";
     const std::string end = std::string("</") + c.element + ">";
@@ -205,16 +206,30 @@ TEST_F(DimMarkColorTest, SavedSettingsKeepTheFileOrAreNamed) {
     EXPECT_EQ(ReadFile(path),
               "<?xml version=\"1.0\"?>\n<!-- mine -->\n<KvConfig>\n  " + tag + "0" + end + " <!-- kept -->\n</KvConfig>\n");
 
+    // A document type without declarations is kept; a file that is no XML
+    // is refused, and what the user sees keeps the file's value.
     const std::string doctype = "<!DOCTYPE KvConfig>\n<KvConfig>" + tag + "5" + end + "</KvConfig>\n";
     WriteFile(std::string("config/system/") + c.file, doctype);
     ASSERT_TRUE(KVSHELL::SetOpenTipFlag(tip, true));
+    button->SetColor(0);
+    EXPECT_TRUE(Run(c.command));
+    EXPECT_EQ(ReadFile(path), "<!DOCTYPE KvConfig>\n<KvConfig>" + tag + "0" + end + "</KvConfig>\n");
+
+    const std::string twoRoots = "<KvConfig>" + tag + "1" + end + "</KvConfig>\n<KvConfig/>\n";
+    WriteFile(std::string("config/system/") + c.file, twoRoots);
+    ASSERT_TRUE(KVSHELL::SetOpenTipFlag(tip, true));
+    button->SetColor(7);
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(Run(c.command));
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("configuration file " + path + " cannot be saved: it has a document type declaration"),
+    EXPECT_NE(said.find("configuration file " + path +
+                        " cannot be saved: it is not XML: Extra content at the end of the document at byte "),
               std::string::npos)
         << said;
-    EXPECT_EQ(ReadFile(path), doctype);
+    EXPECT_EQ(ReadFile(path), twoRoots);
+    EXPECT_TRUE(tip->GetOpenTipMenu()) << "the start-up tip's check mark turned off, the file holds 1";
+    // The colour of a file that is no XML reads as a missing one's, 0.
+    if (std::string(c.file) == "DimMarkColor.xml") EXPECT_EQ(button->GetColor(), 0u) << "the button left the file";
   }
 }
 

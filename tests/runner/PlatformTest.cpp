@@ -2,11 +2,13 @@
 // the session provider.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -242,29 +244,29 @@ TEST(LogMsg, AnEntryIsOneLine) {
   }
 }
 
-std::string ReadText(const std::string &path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A log that cannot be used is named on standard error once and never
 // waited for: each case runs in a child process, which an alarm ends if
 // the log holds it.
 TEST(LogMsg, ALogThatCannotBeUsedIsSaidOnceAndNeverWaitedFor) {
   const std::string root = ::testing::TempDir() + "kv_log_unusable_" + std::to_string(getpid());
   const std::string path = root + "/log/log.log";
+  const std::string elsewhere = root + "/elsewhere.log";
   struct Case {
     const char *name;
     std::function<void()> make;  // puts something at `path`
     bool reader;                 // a reader holds the FIFO open
+    bool full;                   // the child may write no byte (a file-size limit)
     const char *said;
   } cases[] = {
-      {"FIFO without a reader", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false,
+      {"FIFO without a reader", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false, false,
        " cannot be opened: not a regular file; nothing is logged"},
-      {"FIFO with a reader", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, true,
+      {"FIFO with a reader", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, true, false,
        " cannot be opened: not a regular file; nothing is logged"},
-      {"full disk", [&] { std::filesystem::create_symlink("/dev/full", path); }, false,
-       " cannot be written: No space left on device; entries are lost"},
+      {"full disk", [] {}, false, true, " cannot be written: File too large; entries are lost"},
+      {"link to a device", [&] { std::filesystem::create_symlink("/dev/full", path); }, false, false,
+       " cannot be opened: a symbolic link, which is not followed; nothing is logged"},
+      {"link to no file", [&] { std::filesystem::create_symlink(elsewhere, path); }, false, false,
+       " cannot be opened: a symbolic link, which is not followed; nothing is logged"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,12 +274,18 @@ TEST(LogMsg, ALogThatCannotBeUsedIsSaidOnceAndNeverWaitedFor) {
     std::filesystem::create_directories(root + "/log");
     c.make();
     const int reader = c.reader ? open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
-    const std::string err = root + "/stderr";
+    // Standard error is a pipe: a file-size limit holds for files alone.
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
     pid_t child = fork();
     if (child == 0) {
       alarm(30);
-      const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(fd, 2);
+      dup2(err[1], 2);
+      if (c.full) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+      }
       WRENCH::CLogMsg::SetInstallRoot(root);
       WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR, L"first");
       WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR, L"second");
@@ -288,7 +296,11 @@ TEST(LogMsg, ALogThatCannotBeUsedIsSaidOnceAndNeverWaitedFor) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child was ended by signal " << WTERMSIG(status);
-    const std::string said = ReadText(err);
+    close(err[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+    close(err[0]);
     const std::string line = "the log " + path + c.said;
     EXPECT_NE(said.find(line), std::string::npos) << said;
     EXPECT_EQ(said.find(line), said.rfind(line)) << said;
@@ -297,47 +309,71 @@ TEST(LogMsg, ALogThatCannotBeUsedIsSaidOnceAndNeverWaitedFor) {
       EXPECT_LE(read(reader, buffer, sizeof buffer), 0) << "an entry went into the FIFO";
       close(reader);
     }
+    EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "the log was made where a link points";
   }
   std::filesystem::remove_all(root);
 }
 
 // Two processes appending to one log: each line arrives whole, whatever
-// size the batches of collected trace entries reach.
+// size the batches of collected trace entries reach, and an entry whose
+// write a file-size limit cuts (as a full disk does) leaves no line for
+// the other process's next entry to join.
 TEST(LogMsg, ProcessesSharingTheLogNeverSplitALine) {
   const std::string root = ::testing::TempDir() + "kv_log_shared_" + std::to_string(getpid());
+  const std::string log = root + "/log/log.log";
   const std::string before = WRENCH::CLogMsg::GetInstallRoot();
   std::filesystem::remove_all(root);
   WRENCH::CLogMsg::SetInstallRoot(root);
   const int kLines = 20000;
+  const size_t kCut = 20;  // bytes of the cut entry that reach the file
   // Lines of many lengths, so that a batch seldom ends at a round size.
-  auto writeLines = [&](const wchar_t *who) {
-    for (int i = 0; i < kLines; ++i)
+  auto writeLines = [&](const wchar_t *who, int from, int to) {
+    for (int i = from; i < to; ++i)
       WRENCH::CLogMsg::LogMsg(WRENCH::LV_TRACE,
                               (std::wstring(who) + L" " + std::to_wstring(i) + L" " + std::wstring(i % 97, L'x')).c_str());
     WRENCH::CLogMsg::Flush();
   };
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
   pid_t child = fork();
   if (child == 0) {
-    writeLines(L"child");
+    writeLines(L"child", 0, kLines);
+    char byte;
+    if (read(go[0], &byte, 1) != 1) _exit(1);
+    // The log may grow by kCut bytes more: the next entry is cut there.
+    signal(SIGXFSZ, SIG_IGN);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    struct stat st {};
+    if (stat(log.c_str(), &st) != 0) _exit(1);
+    const rlimit limit{static_cast<rlim_t>(st.st_size) + kCut, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(1);
+    WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR, L"child cut here");
     _exit(0);
   }
-  writeLines(L"parent");
+  writeLines(L"parent", 0, kLines / 2);
+  ASSERT_EQ(write(go[1], "x", 1), 1);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  writeLines(L"parent", kLines / 2, kLines);
+  close(go[0]);
+  close(go[1]);
 
   const std::regex shape(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[6\] (parent|child) (\d+) (x*)$)");
   std::map<std::string, int> counts;
-  size_t broken = 0;
-  for (const std::string &line : ReadLines(root + "/log/log.log")) {
+  std::vector<std::string> broken;
+  for (const std::string &line : ReadLines(log)) {
     std::smatch m;
-    if (!std::regex_match(line, m, shape) || m[3].length() != std::stoi(m[2]) % 97) {
-      if (++broken <= 3) ADD_FAILURE() << "split line: " << line;
-      continue;
-    }
-    ++counts[m[1]];
+    if (std::regex_match(line, m, shape) && m[3].length() == std::stoi(m[2]) % 97)
+      ++counts[m[1]];
+    else
+      broken.push_back(line);
   }
-  EXPECT_EQ(broken, 0u);
+  // The cut entry alone, on a line of its own.
+  ASSERT_EQ(broken.size(), 1u) << broken[0] << "\n" << broken[1];
+  EXPECT_EQ(broken[0].size(), kCut) << broken[0];
+  EXPECT_TRUE(std::regex_match(broken[0], std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.$)"))) << broken[0];
   EXPECT_EQ(counts["parent"], kLines);
   EXPECT_EQ(counts["child"], kLines);
   WRENCH::CLogMsg::SetInstallRoot(before);

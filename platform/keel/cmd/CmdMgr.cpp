@@ -326,8 +326,10 @@ void CCmdMgr::BindCmdId(UINT id, const std::wstring &name) { ids_[id] = name; }
 
 bool CCmdMgr::LoadCmdIds(const std::wstring &file) {
   pugi::xml_document doc;
-  if (WRENCH::LoadConfigXml(file, doc) != WRENCH::ConfigRead::kLoaded) return false;
-  for (const auto &[id, cmd] : RibbonRows(file, doc.child("KvCmdIds"), "Cmd")) {
+  WRENCH::ConfigForm form;
+  if (WRENCH::LoadConfigXml(file, doc, nullptr, pugi::parse_default, &form) != WRENCH::ConfigRead::kLoaded)
+    return false;
+  for (const auto &[id, cmd] : RibbonRows(file, form, doc.child("KvCmdIds"), "Cmd")) {
     std::wstring name = WRENCH::UTF8ToUnicode(cmd.attribute("name").value());
     if (!name.empty()) BindCmdId(id, name);
   }

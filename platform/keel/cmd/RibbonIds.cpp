@@ -39,38 +39,41 @@ std::wstring IdProblem(std::string_view text, UINT &id) {
 }
 
 // The row by its element and the byte its '<' stands at: "<Cmd> at byte 10".
-std::wstring RowName(const pugi::xml_node &row) {
+std::wstring RowName(const WRENCH::ConfigForm &form, const pugi::xml_node &row) {
   const ptrdiff_t at = row.offset_debug();
-  const std::wstring where = at > 0 ? L" at byte " + std::to_wstring(at - 1) : std::wstring();
+  const std::wstring where =
+      at > 0 ? L" at byte " + std::to_wstring(form.FileByte(static_cast<size_t>(at - 1))) : std::wstring();
   return L"<" + WRENCH::UTF8ToUnicode(row.name()) + L">" + where;
 }
 
-void ReportSkipped(const std::wstring &file, const pugi::xml_node &row, const std::wstring &problem) {
-  WRENCH::ReportConfigFile(file, L"has a " + RowName(row) + L" " + problem + L"; it is skipped");
+void ReportSkipped(const std::wstring &file, const WRENCH::ConfigForm &form, const pugi::xml_node &row,
+                   const std::wstring &problem) {
+  WRENCH::ReportConfigFile(file, L"has a " + RowName(form, row) + L" " + problem + L"; it is skipped");
 }
 
 }  // namespace
 
-UINT RibbonIdOf(const std::wstring &file, const pugi::xml_node &row) {
+UINT RibbonIdOf(const std::wstring &file, const WRENCH::ConfigForm &form, const pugi::xml_node &row) {
   UINT id = 0;
   const std::wstring problem = IdProblem(row.attribute("id").value(), id);
   if (problem.empty()) return id;
-  ReportSkipped(file, row, problem);
+  ReportSkipped(file, form, row, problem);
   return 0;
 }
 
-std::vector<std::pair<UINT, pugi::xml_node>> RibbonRows(const std::wstring &file, const pugi::xml_node &parent,
-                                                         const char *element) {
+std::vector<std::pair<UINT, pugi::xml_node>> RibbonRows(const std::wstring &file, const WRENCH::ConfigForm &form,
+                                                         const pugi::xml_node &parent, const char *element) {
   std::vector<std::pair<UINT, pugi::xml_node>> rows;
   std::map<UINT, pugi::xml_node> first;
   for (pugi::xml_node row : parent.children(element)) {
-    const UINT id = RibbonIdOf(file, row);
+    const UINT id = RibbonIdOf(file, form, row);
     if (!id) continue;
     const auto [held, added] = first.emplace(id, row);
     if (added)
       rows.emplace_back(id, row);
     else
-      ReportSkipped(file, row, L"whose id " + std::to_wstring(id) + L" is that of the " + RowName(held->second));
+      ReportSkipped(file, form, row,
+                    L"whose id " + std::to_wstring(id) + L" is that of the " + RowName(form, held->second));
   }
   return rows;
 }

@@ -4,11 +4,14 @@
 #include "wrench/ExceptionText.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <list>
 #include <new>
+#include <string>
 #include <system_error>
 
 namespace KEEL::WEB {
@@ -33,6 +36,31 @@ void KeepFreedHeapMemory() {
   mallopt(M_TRIM_THRESHOLD, kKeptHeapBytes);
   mallopt(M_MMAP_THRESHOLD, kKeptHeapBytes / 2);
 #endif
+}
+
+// dlopen reads "$ORIGIN", "$LIB" and "$PLATFORM" in a path as its own
+// tokens: a path that holds '$' is opened by its bytes, and dlopen is given
+// the open file. Null with the reason ("PATH: REASON") when it cannot load.
+void *OpenLibrary(const std::string &path, std::string &error) {
+  if (path.find('$') == std::string::npos || path.find('/') == std::string::npos) {
+    void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) error = dlerror();
+    return library;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = path + ": " + std::generic_category().message(errno);
+    return nullptr;
+  }
+  const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+  void *library = dlopen(opened.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    std::string reason = dlerror();
+    if (reason.compare(0, opened.size() + 2, opened + ": ") == 0) reason.erase(0, opened.size() + 2);
+    error = path + ": " + reason;
+  }
+  ::close(fd);
+  return library;
 }
 
 }  // namespace
@@ -79,9 +107,10 @@ std::string CAppWebServiceMgr::GetLoadError() {
 
 bool CAppWebServiceMgr::LoadRunners(const WebHostConfig &config, std::string &error) {
   // Never closed: runners handed out run the library's code.
-  void *library = dlopen(config.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string why;
+  void *library = OpenLibrary(config.library, why);
   if (!library) {
-    error = std::string("cannot load the web-service library: ") + dlerror();
+    error = "cannot load the web-service library: " + why;
     return false;
   }
   auto getWebServices = reinterpret_cast<GetWebServicesFn>(dlsym(library, "GetWebServices"));

@@ -18,10 +18,10 @@ namespace {
 
 // A <Cmd> with <Sub id name data tip desc small large/> children: a split
 // button of the maker's kind with those sub-items, in order.
-CMOXRibbonButton *MakeSplitButton(const std::wstring &file, const pugi::xml_node &cmd, UINT id,
-                                  const std::wstring &name) {
+CMOXRibbonButton *MakeSplitButton(const std::wstring &file, const WRENCH::ConfigForm &form, const pugi::xml_node &cmd,
+                                  UINT id, const std::wstring &name) {
   auto *button = new CMOXRibbonButton(id, name.c_str());
-  for (const auto &[subId, sub] : KEEL::CMD::RibbonRows(file, cmd, "Sub")) {
+  for (const auto &[subId, sub] : KEEL::CMD::RibbonRows(file, form, cmd, "Sub")) {
     auto *item = new CMOXRibbonButton(subId,
                                       WRENCH::UTF8ToUnicode(sub.attribute("name").value()).c_str(),
                                       sub.attribute("small").as_int(-1), sub.attribute("large").as_int(-1));
@@ -43,15 +43,16 @@ class CRibbonMenuMgr::CRibbon : public GUI::IGUIRibbon {
     bar_.SetOwner(frame);
     pugi::xml_document doc;
     const std::wstring file = WRENCH::GetSysRoot() + L"config/system/CmdIds.xml";
-    if (WRENCH::LoadConfigXml(file, doc) != WRENCH::ConfigRead::kLoaded) return;
-    for (const auto &[id, cmd] : KEEL::CMD::RibbonRows(file, doc.child("KvCmdIds"), "Cmd")) {
+    WRENCH::ConfigForm form;
+    if (WRENCH::LoadConfigXml(file, doc, nullptr, pugi::parse_default, &form) != WRENCH::ConfigRead::kLoaded) return;
+    for (const auto &[id, cmd] : KEEL::CMD::RibbonRows(file, form, doc.child("KvCmdIds"), "Cmd")) {
       const std::wstring name = WRENCH::UTF8ToUnicode(cmd.attribute("name").value());
       if (name.empty()) continue;
       CBCGPRibbonButton *button = nullptr;
       if (name == L"AppCmd_DimMarkColor")
         button = new CBCGPRibbonColorButton(id, name.c_str());
       else if (cmd.child("Sub"))
-        button = MakeSplitButton(file, cmd, id, name);
+        button = MakeSplitButton(file, form, cmd, id, name);
       else
         button = new CBCGPRibbonButton(id, name.c_str());
       button->SetName(name);
