@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -120,6 +121,8 @@ class LogFile {
  private:
   static constexpr size_t kTraceBytes = 8192;
   static constexpr std::chrono::milliseconds kTraceDelay{200};
+  // How often a write tries for the log's lock, a millisecond apart.
+  static constexpr int kTurnTries = 100;
 
   LogFile() : root_(DefaultRoot()) {
     // A forked child writes every entry at once (it may not start threads)
@@ -188,23 +191,38 @@ class LogFile {
     }
     if (open) {
       // Processes sharing the log take turns; a line a cut write left
-      // without its end (a full disk, a file-size limit) gets it first.
-      const bool locked = ::flock(file_, LOCK_EX) == 0;
-      const bool ended = EndsAtLineEnd() || WriteAll("\n", 1);
-      if (ended) WriteAll(pending_.data(), pending_.size());
+      // without its end (a full disk, a file-size limit) gets it first, in
+      // the same write as the batch.
+      const bool locked = TakeTurn();
+      WriteAll(pending_.data(), pending_.size(), !EndsAtLineEnd());
       if (locked) ::flock(file_, LOCK_UN);
     }
     pending_.clear();
   }
 
-  // Called with mutex_ held: false, reported, when the bytes are not all
-  // written.
-  bool WriteAll(const char *at, size_t size) {
+  // Called with mutex_ held: the log's lock, waited for a short while only.
+  // Every logging thread waits on mutex_ meanwhile, so a holder that never
+  // lets go (a stopped process) may not hold them: past the wait the batch
+  // goes out without the lock, still in one write.
+  bool TakeTurn() {
+    for (int tries = 0;; ++tries) {
+      if (::flock(file_, LOCK_EX | LOCK_NB) == 0) return true;
+      if (errno != EWOULDBLOCK && errno != EINTR) return false;
+      if (tries == kTurnTries) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  // Called with mutex_ held: `size` bytes from `at`, after a line end when
+  // `newLineFirst`; false, reported, when they are not all written.
+  bool WriteAll(const char *at, size_t size, bool newLineFirst = false) {
     const char *const end = at + size;
-    while (at < end) {
-      const ssize_t n = ::write(file_, at, static_cast<size_t>(end - at));
+    while (at < end || newLineFirst) {
+      iovec parts[2] = {{const_cast<char *>("\n"), 1}, {const_cast<char *>(at), static_cast<size_t>(end - at)}};
+      const ssize_t n = newLineFirst ? ::writev(file_, parts, 2) : ::write(file_, at, parts[1].iov_len);
       if (n > 0) {
-        at += n;
+        at += n - (newLineFirst ? 1 : 0);
+        newLineFirst = false;
       } else if (n == 0 || errno != EINTR) {
         Report("cannot be written", n == 0 ? EIO : errno, "entries are lost");
         return false;

@@ -2,6 +2,7 @@
 // the session provider.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -376,6 +377,31 @@ TEST(LogMsg, ProcessesSharingTheLogNeverSplitALine) {
   EXPECT_TRUE(std::regex_match(broken[0], std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.$)"))) << broken[0];
   EXPECT_EQ(counts["parent"], kLines);
   EXPECT_EQ(counts["child"], kLines);
+  WRENCH::CLogMsg::SetInstallRoot(before);
+  std::filesystem::remove_all(root);
+}
+
+// Another process that holds the log's lock and never lets go (one
+// stopped while it writes) holds no entry back: the entry goes out whole
+// after a short wait.
+TEST(LogMsg, ALockHeldForEverHoldsNoEntryBack) {
+  const std::string root = ::testing::TempDir() + "kv_log_held_" + std::to_string(getpid());
+  const std::string log = root + "/log/log.log";
+  const std::string before = WRENCH::CLogMsg::GetInstallRoot();
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root + "/log");
+  WRENCH::CLogMsg::SetInstallRoot(root);
+  WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR, L"first");
+  WRENCH::CLogMsg::Flush();
+  const int holder = open(log.c_str(), O_RDONLY | O_CLOEXEC);  // a lock of its own
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR, L"second");
+  WRENCH::CLogMsg::Flush();
+  const std::vector<std::string> lines = ReadLines(log);
+  close(holder);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find(" second"), std::string::npos) << lines[1];
   WRENCH::CLogMsg::SetInstallRoot(before);
   std::filesystem::remove_all(root);
 }
