@@ -7,8 +7,8 @@
 # not written, and nothing after it runs. One row per way into a command:
 # its run, its stop, the view's input routed to it; and a line written
 # from an outside object's destructor, which drops the throw (the program
-# keeps the failure and ends at its next point that may end it). With INTERPOSER
-# preloaded, the row's journal line throws std::bad_alloc.
+# keeps the failure and ends at its next point that may end it). With
+# INTERPOSER preloaded, the row's journal line throws std::bad_alloc.
 # Usage: own_out_of_memory.sh PROGRAM INTERPOSER [SANITIZED: 1 or 0]
 set -u
 program=$1 interposer=$2 sanitized=${3:-0}
