@@ -1,20 +1,34 @@
 #include "OutsideCall.h"
 
+#include <atomic>
 #include <exception>
 
 #include "wrench/ExceptionText.h"
 #include "wrench/LogMsg.h"
 #include "wrench/TextConvert.h"
 
+namespace {
+
+std::atomic<bool> g_ranOut{false};
+
+}  // namespace
+
 void RunOwnCode(const std::function<void()> &call) {
+  if (g_ranOut) throw OwnOutOfMemory();
   try {
     call();
   } catch (const OwnOutOfMemory &) {
+    g_ranOut = true;
     throw;
   } catch (const std::bad_alloc &) {
+    g_ranOut = true;
     throw OwnOutOfMemory();
   }
 }
+
+bool OwnMemoryRanOut() { return g_ranOut; }
+
+void OwnOutOfMemoryTaken() { g_ranOut = false; }
 
 bool CallOutside(const std::function<void()> &call, std::wstring &why) {
   try {

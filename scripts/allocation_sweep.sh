@@ -20,9 +20,11 @@
 # (Device_listDevice, after the demonstration's leading answers) whose
 # reply has that shape: 503 (an HTML error page), 404, text (a 200 with a
 # text body), gzip (gzip'd replies: the fault of info code 1000), mime
-# (a MIME package: an envelope with an empty list and an attachment) or
+# (a MIME package: an envelope with an empty list and an attachment),
 # cookie (replies that set the session cookie and the route: the fault of
-# info code 1000).
+# info code 1000), 302 (a redirect to the same service, then the fault of
+# info code 1000) or dime (a DIME message: 40 devices whose pictures are
+# its 40 records).
 # --tail K sweeps the last K allocations of a run without a failure.
 #
 # Defaults: stride 1, first 1, last a little past the allocations of a run
@@ -76,7 +78,7 @@ while [ $# -gt 0 ]; do
     --shape) shape=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
     *)
-      echo "usage: $0 [--stride S] [--first N | --tail K] [--last N] [--workers W] [--persist] [--only demo|walkthrough] [--shape 503|404|text|gzip|mime|cookie] [--keep DIR]" >&2
+      echo "usage: $0 [--stride S] [--first N | --tail K] [--last N] [--workers W] [--persist] [--only demo|walkthrough] [--shape 503|404|text|gzip|mime|cookie|302|dime] [--keep DIR]" >&2
       exit 2
       ;;
   esac
@@ -85,7 +87,7 @@ for n in "$stride" "$first" "$workers" ${last_given:+"$last_given"} ${tail:+"$ta
   case $n in '' | *[!0-9]* | 0*) echo "$0: --stride, --first, --tail, --last and --workers take a whole number from 1" >&2; exit 2 ;; esac
 done
 case $only in '' | demo | walkthrough) ;; *) echo "$0: --only takes demo or walkthrough" >&2; exit 2 ;; esac
-case $shape in '' | 503 | 404 | text | gzip | mime | cookie) ;; *) echo "$0: --shape takes 503, 404, text, gzip, mime or cookie" >&2; exit 2 ;; esac
+case $shape in '' | 503 | 404 | text | gzip | mime | cookie | 302 | dime) ;; *) echo "$0: --shape takes 503, 404, text, gzip, mime, cookie, 302 or dime" >&2; exit 2 ;; esac
 [ -z "$shape" ] || only=demo
 
 cd "$(dirname "$0")/.."
@@ -128,6 +130,25 @@ post() {  # PORT PATH BODY
   cat <&3 >/dev/null
   exec 3<&-
 }
+# A DIME message in base64: an envelope whose 40 devices name their
+# pictures by href, then the 40 records that hold them.
+dime_message() {
+  python3 -c '
+import base64, struct
+def record(flags, rid, rtype, data):
+    pad = lambda b: b + bytes((4 - len(b) % 4) % 4)
+    head = bytes([0x08 | flags, 0x20 if b":" in rtype else 0x10]) + struct.pack(">HHHI", 0, len(rid), len(rtype), len(data))
+    return head + pad(rid) + pad(rtype) + pad(data)
+n = 40
+devices = "".join("<return><deviceId>d%d</deviceId><picFile href=\"p%d\"/></return>" % (i, i) for i in range(n))
+envelope = ("<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
+            "<ns:listDeviceResponse xmlns:ns=\"http://pathwalk.ws.ruvu/\">" + devices +
+            "</ns:listDeviceResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>")
+message = record(0x04, b"", b"http://schemas.xmlsoap.org/soap/envelope/", envelope.encode())
+for i in range(n):
+    message += record(0x02 if i == n - 1 else 0, b"p%d" % i, b"application/octet-stream", b"picture %d" % i)
+print(base64.b64encode(message).decode())'
+}
 # The server as run.sh leaves it: its seed, and the fault of info code 1000
 # for the next listDevice call (unless $unrefused is set); with a shape,
 # the first reply has it.
@@ -145,6 +166,8 @@ prepare() {  # PORT
     # The root part, an envelope with an empty device list, then an
     # attachment.
     mime) post "$1" /control/canned '{"status": 200, "headers": {"Content-Type": "multipart/related; boundary=\"B\"; type=\"text/xml\"; start=\"<root>\""}, "body": "--B\r\nContent-Type: text/xml; charset=utf-8\r\nContent-ID: <root>\r\n\r\n<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><ns:listDeviceResponse xmlns:ns=\"http://pathwalk.ws.ruvu/\"/></SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n--B\r\nContent-Type: application/octet-stream\r\nContent-ID: <p1>\r\n\r\nbytes of a picture\r\n--B--\r\n"}' ;;
+    302) post "$1" /control/redirect "{\"location\": \"http://127.0.0.1:$1/RUVU/webservice/pathwalk/VXBeingExtractedDeviceWebService\"}" ;;
+    dime) post "$1" /control/canned "{\"status\": 200, \"headers\": {\"Content-Type\": \"application/dime\"}, \"bodyBase64\": \"$(dime_message)\"}" ;;
   esac
 }
 

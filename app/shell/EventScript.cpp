@@ -2,6 +2,7 @@
 
 #include "CallResult.h"
 #include "MainFrame.h"
+#include "OutsideCall.h"
 #include "KvCoreData.h"
 #include "journal/Answers.h"
 #include "keel/web/AppWebServiceMgr.h"
@@ -216,6 +217,9 @@ void CEventScript::Step() {
     KVUI::PostTask([this] { Step(); });
     return;
   }
+  // Memory of the program's own that ran out where the throw was dropped
+  // (an outside object's destructor) ends the program before the next line.
+  if (OwnMemoryRanOut()) throw OwnOutOfMemory();
   // The loop ends once the main window is gone: what is left cannot run.
   if (!MainWindowOpen()) Skip("the main window is closed");
   Line line;

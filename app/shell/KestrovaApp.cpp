@@ -136,6 +136,7 @@ BOOL CKestrovaApp::InitInstance() {
   try {
     return StartSequence();
   } catch (const std::bad_alloc &) {
+    OwnOutOfMemoryTaken();
     return StartFailed(L"out of memory");
   } catch (const std::exception &e) {
     return StartFailed(WRENCH::UTF8ToUnicode(WRENCH::ExceptionText(e)));

@@ -202,6 +202,9 @@ int Run(int argc, char **argv) {
   if (!options.appArgs.empty()) args.push_back(endOfFlags);
   for (std::string &arg : options.appArgs) args.push_back(&arg[0]);
   int code = KVUI::AfxWinMain(int(args.size()), args.data());
+  // Memory that ran out where the throw was dropped (an outside object's
+  // destructor, in the shut-down too) ends the program as anywhere else.
+  if (OwnMemoryRanOut()) return OutOfMemoryEnd();
   if (!app.started && code == 0) code = 1;
   if (app.script->Failures() && code == 0) code = 2;
   return Finish(transcript, code, "");

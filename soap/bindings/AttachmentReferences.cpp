@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 
 namespace kv::wire {
 namespace {
@@ -39,10 +40,20 @@ std::string Decoded(std::string_view s) {
 
 }  // namespace
 
-void AttachmentReferences::Take(struct soap *engine, const struct soap_multipart *part) {
+bool AttachmentReferences::Take(struct soap *engine, const struct soap_multipart *part) {
+  size_t count = 0;
+  for (struct soap_xlist *x = engine->xlist; x; x = x->next) ++count;
+  // Room for all of them first: the engine's list is taken whole or not at all.
+  try {
+    refs_.reserve(refs_.size() + count);
+  } catch (const std::bad_alloc &) {
+    engine->error = SOAP_EOM;
+    return false;
+  }
   if (engine->xlist && refs_.empty()) firstAfterRoot_ = part;
   for (struct soap_xlist *x = engine->xlist; x; x = x->next) refs_.push_back(x);
   engine->xlist = nullptr;
+  return true;
 }
 
 AttachmentReferences::Key AttachmentReferences::MakeKey(Kind kind, std::string_view text, uint32_t ref) {
@@ -66,8 +77,22 @@ void AttachmentReferences::Index() {
 }
 
 int AttachmentReferences::Resolve(struct soap *engine) {
+  // The runtime keeps a reference whose id it had no memory to copy, without
+  // its id: no part could name it.
+  for (const struct soap_xlist *x = engine->xlist; x; x = x->next)
+    if (!x->id) return SOAP_EOM;
   if (refs_.empty()) return SOAP_OK;
-  Index();
+  for (const struct soap_xlist *x : refs_) {
+    if (x->id) continue;
+    GiveBack(engine);
+    return SOAP_EOM;
+  }
+  try {
+    Index();
+  } catch (const std::bad_alloc &) {
+    GiveBack(engine);
+    return SOAP_EOM;
+  }
   loneBracketNamesEmpty_ = !soap_match_cid(engine, "cid:", "<");
   // The runtime binds the parts after the root as it reads them, then
   // passes over the whole MIME list once more.

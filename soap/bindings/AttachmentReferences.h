@@ -28,12 +28,16 @@ class AttachmentReferences {
   /// record, null, or the MIME root that holds the DIME message, whose rest
   /// the runtime reads after the records). The references exist once the
   /// envelope is read, so the part at which they are first taken is the
-  /// first the runtime reads after the envelope.
-  void Take(struct soap *engine, const struct soap_multipart *part);
+  /// first the runtime reads after the envelope. False, with SOAP_EOM in
+  /// the engine's error and its list left as it was, when there is no
+  /// memory to hold them.
+  bool Take(struct soap *engine, const struct soap_multipart *part);
   /// Binds each taken reference to the part the runtime would give it (see
   /// above), and gives the others back. Returns the
   /// runtime's error for a reference no part names (SOAP_MIME_HREF under
-  /// MTOM, else SOAP_DIME_HREF), or SOAP_OK.
+  /// MTOM, else SOAP_DIME_HREF), SOAP_EOM when there is no memory to bind
+  /// them or the runtime had none to copy a reference's id (all given
+  /// back), or SOAP_OK.
   int Resolve(struct soap *engine);
   /// Gives every reference still taken back to the engine's list, which the
   /// engine frees.

@@ -511,7 +511,7 @@ void *KvProxyBase::OpenMimePart(struct soap *engine, void *, const char *, const
                                 enum soap_mime_encoding) {
   auto *proxy = static_cast<KvProxyBase *>(engine);
   struct soap_multipart *part = engine->mime.last;
-  proxy->references_.Take(engine, part);
+  if (!proxy->references_.Take(engine, part)) return nullptr;
   // A part read before (the last one before a broken header that ended the
   // search for the root) is opened again for the bytes after the envelope;
   // without the hook the runtime keeps its data and drops those bytes.
@@ -524,7 +524,10 @@ void *KvProxyBase::OpenDimeRecord(struct soap *engine, const char *, const char 
   auto *proxy = static_cast<KvProxyBase *>(engine);
   // A DIME message as a MIME root part: after its records the runtime reads
   // the root's rest, then the parts after it.
-  proxy->references_.Take(engine, (engine->mode & SOAP_ENC_MIME) ? engine->mime.last : nullptr);
+  if (!proxy->references_.Take(engine, (engine->mode & SOAP_ENC_MIME) ? engine->mime.last : nullptr)) {
+    engine->mode &= ~SOAP_ENC_DIME;
+    return nullptr;
+  }
   proxy->chunks_.Settle(engine->dime.last);
   if (!proxy->parts_.Record(engine->dime.size)) {
     RefuseDime(engine);
@@ -584,9 +587,17 @@ int KvProxyBase::EndTagRead(struct soap *engine, const char *name, const char *e
   return SOAP_SYNTAX_ERROR;
 }
 
+// A call that found no memory says so, whatever text a step before it
+// left (an HTTP status, a compressed body cut short).
+int KvProxyBase::ReplyDone(int result) {
+  result = ReplyVerdict(result);
+  if (result == SOAP_EOM) soap_set_receiver_error(this, "Out of memory", nullptr, SOAP_EOM);
+  return result;
+}
+
 // A refused text is the reply's error, whatever the parser made of the
 // input that stopped there.
-int KvProxyBase::ReplyDone(int result) {
+int KvProxyBase::ReplyVerdict(int result) {
   ffilterrecv = nullptr;
   // A value that passed the bound in the reply's last bytes, which no
   // receive checked: the reply's error, and the cause of a reading out of

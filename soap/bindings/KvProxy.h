@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <iosfwd>
+#include <new>
 
 #include "AttachmentParts.h"
 #include "AttachmentReferences.h"
@@ -108,8 +109,14 @@ class KvProxyBase : public soap {
     response->soap_default(this);
     if (BeginReply()) return ReplyDone(Abandon());
     // Read as an element only: what follows the response in the body is
-    // skipped unread (soap_get would read it by its name).
-    response->soap_in(this, responseTag, nullptr);
+    // skipped unread (soap_get would read it by its name). A list of the
+    // response that cannot grow throws.
+    try {
+      response->soap_in(this, responseTag, nullptr);
+    } catch (const std::bad_alloc &) {
+      error = SOAP_EOM;
+      return ReplyDone(Abandon());
+    }
     return ReplyDone(EndReply());
   }
 
@@ -147,6 +154,7 @@ class KvProxyBase : public soap {
   // Sets the proxy's fault record on the engine as a receive starts.
   static int SetFaultRecord(struct soap *engine);
   int ReplyDone(int result);
+  int ReplyVerdict(int result);
   static int FilterText(struct soap *engine, char *buf, size_t *len, size_t maxlen);
   // The runtime takes the next end tag for the end of the element it reads
   // and compares their names only in its strict mode. When it stops reading

@@ -134,16 +134,19 @@ class HostMemoryTest : public ::testing::Test {
 // failure, and memory that stays exhausted from it on. The call ends as a
 // call without the failure ends or fails for want of memory, and says so (or, with memory gone for good, has no holder or no
 // text for it); never another cause, such as the HTTP status of a fault
-// whose reading ran out of memory, broken gzip data, or an "unexpected
-// element". Nothing crashes or aborts, and the calls after it work.
+// whose reading ran out of memory, broken gzip data, an "unexpected
+// element", or a redirect's URL read as no valid one (a 302 is followed
+// here). Nothing crashes or aborts, and the calls after it work.
 TEST_F(HostMemoryTest, AThreadsFirstCallWithoutMemoryFailsAsAnyCall) {
   using kv::test::Packaging;
   const std::string added = "<ns:addClashRuleResponse xmlns:ns=\"http://clash.ws.ruvu/\"><return>规则-9</return>"
                             "</ns:addClashRuleResponse>";
   const std::string gzip = "Content-Encoding: gzip\r\n";
+  const std::string moved = server.Url("/moved");
   const struct {
     const char *name;
     std::string reply;
+    std::string movedReply = "";  // the reply at `moved`
   } kTests[] = {
       {"the server adds the rule", AddedReply()},
       {"the server refuses with a fault", ShownFaultReply()},
@@ -154,6 +157,7 @@ TEST_F(HostMemoryTest, AThreadsFirstCallWithoutMemoryFailsAsAnyCall) {
       {"a gzip'd reply", LoopbackServer::Http(200, LoopbackServer::Gzip(LoopbackServer::Envelope(added)), gzip)},
       {"a MIME package", kv::test::PackagedReply(Packaging::kMime, added, {{"part-1", "bytes of a picture"}})},
       {"a DIME message", kv::test::PackagedReply(Packaging::kDime, added, {{"part-1", "bytes of a picture"}})},
+      {"a 302 and then the reply", LoopbackServer::Http(302, "", "Location: " + moved + "\r\n"), AddedReply()},
   };
   for (const Exhaustion exhaustion : {Exhaustion::kOnce, Exhaustion::kStays}) {
     const bool stays = exhaustion == Exhaustion::kStays;
@@ -161,6 +165,7 @@ TEST_F(HostMemoryTest, AThreadsFirstCallWithoutMemoryFailsAsAnyCall) {
     for (const auto &t : kTests) {
       SCOPED_TRACE(t.name);
       server.SetDefaultReply(t.reply);
+      if (!t.movedReply.empty()) server.SetReplyFor("/moved", t.movedReply);
       std::wstring answer;  // the holder's text without a failure
       OnNewThread([&] { answer = AddRule(); });
       std::set<std::wstring> met;

@@ -488,6 +488,56 @@ TEST_F(HostServerTest, ACallThatRunsOutOfMemoryFailsAndItsHolderSaysSo) {
   }
 }
 
+// A released host runs no request: a synchronous call fails at once and
+// says why; an asynchronous one gets its callback saying so through the
+// dispatcher, and without one returns no handle (nobody would be told).
+// Nothing more reaches the server.
+TEST_F(HostServerTest, AReleasedHostFailsEveryCallAtOnceAndSaysWhy) {
+  const std::wstring kStopped = L"Web-service request not run: the web-service host has stopped";
+  server.SetDefaultReply(AddedReply());
+  auto rule = boost::make_shared<KEEL::KVWEBSERVICE::StClashRule4Add>();
+  for (const bool withDispatcher : {false, true}) {
+    SCOPED_TRACE(withDispatcher ? "a dispatcher" : "the completion thread");
+    TaskQueue queue;
+    KEEL::WEB::CAppWebServiceMgr released;
+    KEEL::WEB::WebHostConfig config;
+    config.library = KV_WEBSERVICE_LIBRARY;
+    config.servAddr = L"127.0.0.1:" + std::to_wstring(server.Port());
+    if (withDispatcher) config.dispatcher = [&queue](std::function<void()> task) { queue.Post(std::move(task)); };
+    std::string error;
+    ASSERT_TRUE(released.Load(config, error)) << error;
+    KEEL::FRAME::RegisterManager(&released);
+    CClashRuleMgr rules;
+    boost::shared_ptr<MOXAPP::IMOXBaseData<std::wstring>> holder;
+    rules.ServiceAddClashRule(rule, holder);
+    ASSERT_TRUE(holder && holder->GetState()) << "the host works before it is released";
+    released.ReleaseObject();
+    const std::size_t sent = server.Requests().size();
+
+    holder.reset();
+    rules.ServiceAddClashRule(rule, holder);
+    queue.RunQueued();
+    ASSERT_TRUE(holder);
+    EXPECT_TRUE(holder->IsFinished());
+    EXPECT_FALSE(holder->GetState());
+    EXPECT_EQ(holder->GetCode(), L"-1");
+    EXPECT_EQ(holder->GetText(), kStopped);
+
+    AddedObserver observer;
+    void *handle = rules.ServiceAddClashRule(rule, &observer);
+    queue.RunQueued();
+    EXPECT_EQ(handle != nullptr, withDispatcher);
+    EXPECT_EQ(observer.calls, withDispatcher ? 1 : 0);
+    if (observer.holder) {
+      EXPECT_EQ(observer.holder->GetCode(), L"-1");
+      EXPECT_EQ(observer.holder->GetText(), kStopped);
+    }
+    EXPECT_EQ(rules.PendingRequests(), 0u) << "a request nobody is told of stays pending";
+    EXPECT_EQ(server.Requests().size(), sent);
+    KEEL::FRAME::UnregisterManager(&released);
+  }
+}
+
 // ReSetObserver needs no memory: made to fail the first allocation of its
 // thread, it makes none, and the callback reaches the new observer only.
 TEST_F(HostServerTest, ReSetObserverNeedsNoMemory) {

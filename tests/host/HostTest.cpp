@@ -312,7 +312,7 @@ class InlineHost : public IWebServHost {
       if (serv->GetServError(e).code != 0) ++errors;
     };
   }
-  void Complete(std::function<void()> completion) override { completions.Post(std::move(completion)); }
+  bool Complete(std::function<void()> completion) override { return completions.Post(std::move(completion)); }
   // Workers go first: they post completions.
   CWorkerPool completions{1};
   CWorkerPool workers{1};

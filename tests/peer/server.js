@@ -225,7 +225,7 @@ class PeerServer {
   // and framing are exactly as given (also when they are wrong on purpose).
   sendCanned(socket, c) {
     const status = c.status || 200;
-    const body = Buffer.from(c.body || '', 'utf8');
+    const body = c.bodyBase64 !== undefined ? Buffer.from(c.bodyBase64, 'base64') : Buffer.from(c.body || '', 'utf8');
     const lines = [];
     const given = new Set();
     for (const [k, v] of Object.entries(c.headers || {})) {

@@ -5,8 +5,10 @@
 # "kestrova: out of memory; the program ends", each script line left
 # reported, the last line "# exit 1" and exit code 1; the failed line is
 # not written, and nothing after it runs. One row per way into a command:
-# its run, its stop, the view's input routed to it. With INTERPOSER
-# preloaded, the row's journal line throws std::bad_alloc.
+# its run, its stop, the view's input routed to it; and a line written
+# from an outside object's destructor, which drops the throw (the program
+# keeps the failure and ends at its next point that may end it). With
+# INTERPOSER preloaded, the row's journal line throws std::bad_alloc.
 # Usage: own_out_of_memory.sh PROGRAM INTERPOSER [SANITIZED: 1 or 0]
 set -u
 program=$1 interposer=$2 sanitized=${3:-0}
@@ -52,4 +54,8 @@ row "a command stopped by the view's Escape" 'MOXCOMMANDS::DIMMARKCMD::CDimMarkC
   'command 5917\nview keyup escape\n'
 row "the view's input to the resting command" 'KEEL::HOOPS::CHoopsSelection|AppHoopsOperator|GetSelectedComps' 1 \
   'set AppHoopsOperator GetSelectedComps a:1\nview rup 50 60\n'
+# A load drops the display tree the load before made: its destructor,
+# which cannot pass the throw on, writes the line.
+row "the display tree's destructor" 'MOXCOMMANDS::SHARED_UI::CHoopsDisplayTree||delete' 1 \
+  'set AppHoopsCtrlMgr ListSegments seg:1\nload 2 1\nload 2 1\n'
 exit $status

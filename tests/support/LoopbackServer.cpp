@@ -207,7 +207,11 @@ void LoopbackServer::Serve() {
       std::lock_guard<std::mutex> lock(mutex_);
       if (complete && recording_) requests_.push_back(request);
       changed_.notify_all();
-      if (!replies_.empty()) {
+      const size_t from = request.head.find(' ') + 1;
+      const auto forTarget = targetReplies_.find(request.head.substr(from, request.head.find(' ', from) - from));
+      if (forTarget != targetReplies_.end()) {
+        reply = forTarget->second;
+      } else if (!replies_.empty()) {
         reply = std::move(replies_.front());
         replies_.pop_front();
       } else if (!defaultReply_.empty()) {

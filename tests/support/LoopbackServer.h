@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,6 +41,12 @@ class LoopbackServer {
     std::lock_guard<std::mutex> lock(mutex_);
     defaultReply_ = std::move(raw);
   }
+  /// The reply for requests whose request line names `target` (a path),
+  /// before any queued one.
+  void SetReplyFor(const std::string &target, std::string raw) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    targetReplies_[target] = std::move(raw);
+  }
   /// Whether requests are kept for Requests(); on by default.
   void SetRecording(bool on) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -73,6 +80,7 @@ class LoopbackServer {
   std::condition_variable changed_;
   std::deque<std::string> replies_;
   std::string defaultReply_;
+  std::map<std::string, std::string> targetReplies_;
   bool recording_ = true;
   std::vector<RecordedRequest> requests_;
   int inFlight_ = 0;

@@ -44,12 +44,14 @@ class CServRunBase : public IWebRunner, public IWebRedirect, public IWebRunnerSe
 
   bool RunServ() override {
     if (hasRun) {
+      // Made first: a run without memory for it keeps an output to read.
+      COut *next = new COut();
       delete out;
       out = nullptr;
       // The previous response lived in the engine; free it so memory stays
       // flat over any number of runs.
       detail::ReleaseEngineMemory(proxy);
-      out = new COut();
+      out = next;
     } else {
       hasRun = true;
     }

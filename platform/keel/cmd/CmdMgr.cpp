@@ -57,6 +57,8 @@ CCmdMgr::~CCmdMgr() {
   for (auto it = commands_.rbegin(); it != commands_.rend(); ++it) {
     try {
       (*it)->Release();
+    } catch (const OwnOutOfMemory &) {
+      // No fault of the command: the program, which keeps it, ends for it.
     } catch (const std::exception &e) {
       // Logged when there is memory for the entry (a destructor must not
       // throw).

@@ -272,11 +272,10 @@ std::function<void()> CAppWebServiceMgr::MakeCompletion(const boost::shared_ptr<
   };
 }
 
-void CAppWebServiceMgr::Complete(std::function<void()> completion) {
-  if (config_.dispatcher)
-    config_.dispatcher(std::move(completion));
-  else
-    completions_->Post(std::move(completion));  // refused once the host has stopped
+bool CAppWebServiceMgr::Complete(std::function<void()> completion) {
+  if (!config_.dispatcher) return completions_->Post(std::move(completion));  // refused once the host has stopped
+  config_.dispatcher(std::move(completion));
+  return true;
 }
 
 }  // namespace KEEL::WEB

@@ -21,8 +21,11 @@
 // ReleaseObject (the registry's shut-down step) ends the threads: the
 // requests already started run to their end (within their time-outs),
 // their completions are handed on, then the workers and the completion
-// thread are joined. A request started after it fails at once; without a
-// dispatcher nobody is told of it.
+// thread are joined. A request started after it fails at once without a
+// run, synchronous ones (Wait, RunHere) too: code -1, "Web-service request
+// not run: the web-service host has stopped". Its completion goes to the
+// dispatcher; without one nobody is told of it, and StartTold returns
+// false (a manager's asynchronous call then returns no handle).
 // Destroy the host after every manager and request that uses it; tasks
 // still queued in a dispatcher may run after that and then tell no web
 // error. The library stays loaded until the process ends.
@@ -107,7 +110,7 @@ class CAppWebServiceMgr : public KEEL::FRAME::CMgrObject, public IWebMgr, privat
   boost::shared_ptr<IWebServ> GetWebServ(const std::wstring &servName) override;
   void SetWebErrorObserver(IWebErrorObserver *observer) override;
   /// Runs the requests already started to their end and joins the host's
-  /// threads; later requests fail at once.
+  /// threads; later requests fail at once (see above).
   void ReleaseObject() override;
 
  private:
@@ -142,7 +145,7 @@ class CAppWebServiceMgr : public KEEL::FRAME::CMgrObject, public IWebMgr, privat
   std::string StartThreads(const WebHostConfig &config);
   CWorkerPool &Workers() override { return *workers_; }
   std::function<void()> MakeCompletion(const boost::shared_ptr<CWebServ> &serv) override;
-  void Complete(std::function<void()> completion) override;
+  bool Complete(std::function<void()> completion) override;
 
   CWebSession session_;
   WebHostConfig config_;

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <cwctype>
+#include <new>
 
 #include "wrench/TextConvert.h"
 
@@ -23,12 +24,15 @@ std::string Range(const UriTextRangeA &range) {
   return range.first ? std::string(range.first, range.afterLast) : std::string();
 }
 
-// Owns the parsed members for the life of one parse.
+// Owns the parsed members for the life of one parse. A parse that found no
+// memory is no verdict on the text: std::bad_alloc, as for any allocation.
 class ParsedUri {
  public:
   explicit ParsedUri(const std::string &text) {
     const char *error = nullptr;
-    ok_ = uriParseSingleUriExA(&uri_, text.data(), text.data() + text.size(), &error) == URI_SUCCESS;
+    const int result = uriParseSingleUriExA(&uri_, text.data(), text.data() + text.size(), &error);
+    if (result == URI_ERROR_MALLOC) throw std::bad_alloc();
+    ok_ = result == URI_SUCCESS;
   }
   ~ParsedUri() {
     if (ok_) uriFreeUriMembersA(&uri_);

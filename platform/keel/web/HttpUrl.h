@@ -9,6 +9,9 @@
 
 namespace KEEL::WEB {
 
+// Every function here throws std::bad_alloc when memory runs out, the
+// parser's own included; a URL is never refused for want of memory.
+
 /// An http URL reduced to what a request needs.
 struct HttpUrl {
   /// Lower case; an IPv6 address keeps its brackets.

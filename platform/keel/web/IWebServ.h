@@ -51,6 +51,18 @@ class IWebServRunHere {
   ~IWebServRunHere() = default;
 };
 
+/// Offered by operation objects that can tell, as a request starts,
+/// whether anyone will be told of its completion.
+class IWebServStartTold {
+ public:
+  /// Start; false when the request failed at once and no observer will be
+  /// told of it (its host has stopped and has no dispatcher).
+  virtual bool StartTold() = 0;
+
+ protected:
+  ~IWebServStartTold() = default;
+};
+
 /// Told of every failed request, right after its observer, where the host
 /// runs completions (its dispatcher, by default its completion thread).
 class IWebErrorObserver {

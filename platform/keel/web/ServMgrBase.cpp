@@ -199,8 +199,16 @@ void *CServMgrBase::Request(IWebServ **place, const CallParts &call, const Respo
     // A synchronous request runs on this thread where the host offers it:
     // the caller would only block while a worker ran it.
     auto *here = place ? dynamic_cast<IWebServRunHere *>(raw) : nullptr;
+    auto *told = place ? nullptr : dynamic_cast<IWebServStartTold *>(raw);
     if (here) {
       here->RunHere();
+    } else if (told) {
+      // A request that nobody will be told of (its host has stopped) gets
+      // no handle.
+      if (!told->StartTold()) {
+        UnRegister(raw);
+        return nullptr;
+      }
     } else {
       raw->Start();
       if (place) raw->Wait();

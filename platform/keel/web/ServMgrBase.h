@@ -110,8 +110,10 @@ class CServMgrBase : public KEEL::FRAME::CMgrObject, private IWSObserver {
   /// A manager's asynchronous call whole: starts the operation and returns
   /// its handle; a Binding(method, observer) gets the holder made by
   /// ServResponse. Null, and no callback comes, when the host has no such
-  /// operation or memory ran out before the request started; memory that
-  /// runs out later gives the callback outOfMemory's holder, as above.
+  /// operation, when memory ran out before the request started, or when
+  /// the host has been released and has no dispatcher (the request failed
+  /// at once and nobody would be told); memory that runs out later gives
+  /// the callback outOfMemory's holder, as above.
   template <class IWSIn, class Binding, class Observer, class... Input>
   void *AsyncServCall(typename Binding::Method method, Observer *observer, HolderFn outOfMemory,
                       const wchar_t *servName, Input &...input) {
@@ -158,7 +160,8 @@ class CServMgrBase : public KEEL::FRAME::CMgrObject, private IWSObserver {
 
   /// Asynchronous request: starts it and returns its handle; `binding`
   /// (owned from here on) gets the result with that handle. Null, with
-  /// nothing filed, also when memory runs out.
+  /// nothing filed, also when memory runs out or no callback would come
+  /// (as for AsyncServCall).
   template <class IWSIn, class... Input>
   void *DoServRequest(IServiceCB *binding, const ResponseFn &response, const std::wstring &servName,
                       Input &...input) {

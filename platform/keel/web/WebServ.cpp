@@ -47,10 +47,12 @@ IInput *CWebServ::GetInput() { return runner_->GetInput(); }
 
 IOutput *CWebServ::GetOutput() { return runner_->GetOutput(); }
 
-void CWebServ::Start() {
+void CWebServ::Start() { StartTold(); }
+
+bool CWebServ::StartTold() {
   {
     std::lock_guard<std::mutex> lock(stateMutex_);
-    if (started_) return;
+    if (started_) return true;
     Prepare();
     started_ = true;
   }
@@ -64,16 +66,16 @@ void CWebServ::Start() {
   } catch (const std::bad_alloc &) {
     outOfMemory = true;
   }
-  if (!posted) Refuse(outOfMemory);
+  return posted || Refuse(outOfMemory);
 }
 
 // No worker takes the request (the host's workers have ended, or there was
 // no memory to hand it to them): it fails without a run, and its completion
 // is handed on as for any other.
-void CWebServ::Refuse(bool outOfMemory) {
+bool CWebServ::Refuse(bool outOfMemory) {
   {
     std::lock_guard<std::mutex> lock(stateMutex_);
-    if (claimed_) return;
+    if (claimed_) return true;
     claimed_ = finished_ = true;
     error_ = WebServError();
     error_.code = -1;
@@ -87,7 +89,7 @@ void CWebServ::Refuse(bool outOfMemory) {
     if (outOfMemory) error_.faultMessage = std::move(outOfMemory_);
   }
   finishedCv_.notify_all();
-  host_.Complete(std::move(completion_));
+  return host_.Complete(std::move(completion_));
 }
 
 // The completion holds this request until it has been handed on. Made
@@ -116,6 +118,7 @@ void CWebServ::Wait() {
 }
 
 void CWebServ::RunHere() {
+  bool stopped;
   {
     std::unique_lock<std::mutex> lock(stateMutex_);
     if (started_) {
@@ -124,9 +127,16 @@ void CWebServ::RunHere() {
       return;
     }
     Prepare();
-    started_ = claimed_ = true;
+    started_ = true;
+    // A host that has stopped runs no request, on the caller's thread
+    // neither.
+    stopped = host_.Workers().Stopped();
+    claimed_ = !stopped;
   }
-  Run(false);
+  if (stopped)
+    Refuse(false);
+  else
+    Run(false);
 }
 
 bool CWebServ::Claim() {

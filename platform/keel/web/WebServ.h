@@ -1,9 +1,10 @@
 // CWebServ: one request of one operation on its own runner (a fresh clone).
 // Start posts the run to the host's workers (once they have stopped, or
 // when there is no memory to hand it to them, the request fails at once and
-// its completion is handed on as usual); Wait runs a request that no
-// worker has taken yet on the waiting thread; RunHere runs it on the
-// caller's thread without posting it. When the run has ended the host hands
+// its completion is handed on as usual; StartTold says whether anyone will
+// run it); Wait runs a request that no worker has taken yet on the waiting
+// thread; RunHere runs it on the caller's thread without posting it, or,
+// once the host has stopped, fails it at once as Start does. When the run has ended the host hands
 // the completion to its dispatcher, which tells the observer (Notify) and
 // then, for a failed request, the host's web-error observer; after RunHere
 // only a failed request is handed on. The completion is made when the
@@ -36,14 +37,19 @@ class IWebServHost {
   /// The completion of `serv`: its Notify, then the web error of a failed
   /// request.
   virtual std::function<void()> MakeCompletion(const boost::shared_ptr<CWebServ> &serv) = 0;
-  /// Hands on a completion from MakeCompletion once its run has ended.
-  virtual void Complete(std::function<void()> completion) = 0;
+  /// Hands on a completion from MakeCompletion once its run has ended;
+  /// false when nobody will run it (the host has stopped and has no
+  /// dispatcher).
+  virtual bool Complete(std::function<void()> completion) = 0;
 
  protected:
   ~IWebServHost() = default;
 };
 
-class CWebServ : public IWebServ, public IWebServRunHere, public boost::enable_shared_from_this<CWebServ> {
+class CWebServ : public IWebServ,
+                 public IWebServRunHere,
+                 public IWebServStartTold,
+                 public boost::enable_shared_from_this<CWebServ> {
  public:
   CWebServ(std::unique_ptr<IWebRunner> runner, IWebServHost &host);
   ~CWebServ() override;
@@ -57,6 +63,7 @@ class CWebServ : public IWebServ, public IWebServRunHere, public boost::enable_s
   void Start() override;
   void Wait() override;
   void RunHere() override;
+  bool StartTold() override;
 
   /// Tells the observer of the completion; called by the host's dispatch.
   void Notify();
@@ -71,7 +78,8 @@ class CWebServ : public IWebServ, public IWebServRunHere, public boost::enable_s
   bool Claim();
   /// Finishes a request that no worker takes as a failure: the host has
   /// stopped, or (`outOfMemory`) it could not be handed to a worker.
-  void Refuse(bool outOfMemory);
+  /// False when nobody will be told of it.
+  bool Refuse(bool outOfMemory);
   /// Runs the request and records how it ended; hands the completion to
   /// the host, without `notify` only a failure.
   void Run(bool notify = true);

@@ -43,6 +43,11 @@ void CWorkerPool::Stop() {
     if (t.joinable()) t.join();
 }
 
+bool CWorkerPool::Stopped() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stopping_;
+}
+
 bool CWorkerPool::Post(std::function<void()> task) {
   {
     std::unique_lock<std::mutex> lock(mutex_);

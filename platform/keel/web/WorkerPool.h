@@ -34,6 +34,8 @@ class CWorkerPool {
   /// Runs the tasks already queued, then joins the threads; returns when
   /// they have ended. Later calls return at once.
   void Stop();
+  /// Whether Stop has begun: posts are refused from then on.
+  bool Stopped();
   /// Why the threads could not be started ("Resource temporarily
   /// unavailable", ...); empty when they all run.
   std::string Failure() const;
