@@ -80,32 +80,23 @@ SlowReader::SlowReader(std::size_t perStep, std::chrono::milliseconds pause)
 }
 
 SlowReader::~SlowReader() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  stopped_.notify_all();
-  ::shutdown(fd_, SHUT_RDWR);
+  ::shutdown(fd_, SHUT_RDWR);  // ends the wait to accept
   thread_.join();
   ::close(fd_);
 }
 
 std::string SlowReader::Url() const { return UrlOf(port_); }
 
-bool SlowReader::Pause() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return !stopped_.wait_for(lock, pause_, [this] { return stopping_; });
-}
-
+// A connection is read until its client closes it (each call's client
+// does when its call ends).
 void SlowReader::Serve() {
   std::vector<char> step(perStep_);
   for (;;) {
     const int c = ::accept(fd_, nullptr, nullptr);
     if (c < 0) return;
-    bool open = true;
-    while (open && Pause()) open = ::recv(c, step.data(), step.size(), MSG_WAITALL) > 0;
+    do std::this_thread::sleep_for(pause_);
+    while (::recv(c, step.data(), step.size(), MSG_WAITALL) > 0);
     ::close(c);
-    if (open) return;  // stopping
   }
 }
 

@@ -5,9 +5,7 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,7 +40,7 @@ class StalledListener {
 
 /// Accepts one connection at a time and reads `perStep` bytes of it with
 /// `pause` before each, through a small receive buffer, until the client
-/// closes; never answers.
+/// closes; never answers. Destroyed once no client is connected.
 class SlowReader {
  public:
   SlowReader(std::size_t perStep, std::chrono::milliseconds pause);
@@ -55,16 +53,11 @@ class SlowReader {
 
  private:
   void Serve();
-  // Waits `pause` or until the reader stops; false when it stops.
-  bool Pause();
 
   std::size_t perStep_;
   std::chrono::milliseconds pause_;
   int fd_ = -1;
   int port_ = 0;
-  std::mutex mutex_;
-  std::condition_variable stopped_;
-  bool stopping_ = false;
   std::thread thread_;
 };
 
