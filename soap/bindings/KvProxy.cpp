@@ -379,8 +379,9 @@ int KvProxyBase::SendNow(struct soap *engine, const char *data, size_t size) {
   engine->errnum = 0;
   const int result = passed ? SOAP_EOF : proxy->send_(engine, data, size);
   engine->send_timeout = sendTimeout;
-  // The runtime's send ends a wait that timed out without an error number.
-  if (result != SOAP_OK && engine->errnum == 0) {
+  // The runtime's send ends a wait that timed out as the end of the input,
+  // without an error number.
+  if (result == SOAP_EOF && engine->errnum == 0) {
     if (deadline.Set() && (passed || deadline.Left() <= 0))
       deadline.Ended(CallDeadline::Wait::kSend);
     else if (sendTimeout != 0)
