@@ -2,7 +2,6 @@
 
 #include "HttpStatus.h"
 #include "StatusLine.h"
-#include "Timeouts.h"
 
 #include <boost/beast/http/rfc7230.hpp>
 
@@ -83,7 +82,7 @@ void HttpFrame::Attach(struct soap *engine) {
 void HttpFrame::StartCall(struct soap *engine, Clock::time_point start) {
   Attach(engine);
   kind_ = Kind::kHead;
-  hasLength_ = chunked_ = done_ = short_ = deadlineReached_ = headCut_ = valueTooLong_ = lengthRefused_ = false;
+  hasLength_ = chunked_ = done_ = short_ = headCut_ = valueTooLong_ = lengthRefused_ = false;
   head_ = HeadFault::kNone;
   interim_.Start(engine->recv_maxlength);
   deflate_ = DeflateStart::kSeen;
@@ -91,11 +90,7 @@ void HttpFrame::StartCall(struct soap *engine, Clock::time_point start) {
   carried_ = 0;
   zlibMessage_ = endWhileInflating_ = outOfMemory_ = false;
   bodyBytes_ = headBytes_ = 0;
-  hasDeadline_ = engine->transfer_timeout != 0;
-  if (hasDeadline_) {
-    const long long us = TimeoutMicros(engine->transfer_timeout);
-    deadline_ = (start == Clock::time_point() ? Clock::now() : start) + std::chrono::microseconds(us);
-  }
+  deadline_.Start(engine->transfer_timeout, start == Clock::time_point() ? Clock::now() : start);
 }
 
 int HttpFrame::ParseHook(struct soap *engine) {
@@ -283,20 +278,14 @@ size_t HttpFrame::ScanChunks(char *data, size_t size) {
 }
 
 size_t HttpFrame::RecvRaw(struct soap *engine, char *buf, size_t size) {
-  if (!hasDeadline_) return recv_(engine, buf, size);
-  auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline_ - Clock::now()).count();
-  if (left <= 0) {
-    deadlineReached_ = true;
-    return 0;
-  }
+  if (!deadline_.Set()) return recv_(engine, buf, size);
   // No wait for a byte may outlast the deadline.
   const int saved = engine->recv_timeout;
-  const long long savedUs = TimeoutMicros(saved);
-  if (savedUs == 0 || left < savedUs)
-    engine->recv_timeout = left < 1000000000LL ? -static_cast<int>(left) : static_cast<int>(left / 1000000 + 1);
-  size_t n = recv_(engine, buf, size);
+  bool passed = false;
+  engine->recv_timeout = deadline_.Bound(saved, passed);
+  const size_t n = passed ? 0 : recv_(engine, buf, size);
   engine->recv_timeout = saved;
-  if (n == 0 && Clock::now() >= deadline_) deadlineReached_ = true;
+  if (n == 0 && (passed || deadline_.Left() <= 0)) deadline_.Ended(CallDeadline::Wait::kReply);
   return n;
 }
 
@@ -495,8 +484,8 @@ int HttpFrame::DecodedHook(struct soap *engine, const char *buf, size_t size) {
   HttpFrame &frame = FrameOf(engine);
   // Parsing work counts against the deadline too, wherever the bytes come
   // from.
-  if (frame.hasDeadline_ && Clock::now() >= frame.deadline_) {
-    frame.deadlineReached_ = true;
+  if (frame.deadline_.Set() && frame.deadline_.Left() <= 0) {
+    frame.deadline_.Ended(CallDeadline::Wait::kReply);
     return SOAP_EOF;
   }
   const size_t value = engine->blist ? engine->blist->size : 0;
@@ -585,19 +574,14 @@ int HttpFrame::ReportInflate(struct soap *engine) {
   return ServerFault(engine, text_, SOAP_LENGTH);
 }
 
-int HttpFrame::ReportDeadline(struct soap *engine) {
-  const long long us = TimeoutMicros(engine->transfer_timeout);
-  std::snprintf(text_, sizeof text_, "The reply did not arrive within the call's deadline of %.3g s", us / 1e6);
-  return ServerFault(engine, text_, SOAP_EOF);
-}
-
 int HttpFrame::ReportShort(struct soap *engine) {
-  const char *why = deadlineReached_ ? " before the call's deadline" : "";
+  // A body the deadline cut did not arrive in time; the server did not end it.
+  if (deadline_.Reached()) return ReportDeadline(engine);
   if (kind_ == Kind::kChunked)
-    std::snprintf(text_, sizeof text_, "The chunked reply ended before its last chunk%s", why);
+    std::snprintf(text_, sizeof text_, "The chunked reply ended before its last chunk");
   else
-    std::snprintf(text_, sizeof text_, "The reply ended after %llu of its %llu body bytes%s",
-                  static_cast<unsigned long long>(received_), static_cast<unsigned long long>(length_), why);
+    std::snprintf(text_, sizeof text_, "The reply ended after %llu of its %llu body bytes",
+                  static_cast<unsigned long long>(received_), static_cast<unsigned long long>(length_));
   return ServerFault(engine, text_, SOAP_LENGTH);
 }
 

@@ -3,8 +3,8 @@
 // last (zero) chunk; otherwise the body ends when the server closes. The
 // engine reads no byte past the frame, so a reply ends when its frame is
 // whole and never waits for the server to close; bytes after the frame are
-// ignored. The frame also holds the call's deadline (the engine's
-// transfer_timeout) so that no wait for a byte outlasts it.
+// ignored. The frame also holds the call's deadline (see CallDeadline.h)
+// so that no wait for a byte outlasts it.
 //
 // A chunked body that the runtime parses is unchunked here and handed on
 // as a plain body: the runtime then inflates and parses it as it arrives,
@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "CallDeadline.h"
 #include "InterimResponses.h"
 #include "SetCookieFields.h"
 #include "stdsoap2.h"
@@ -89,13 +90,16 @@ class HttpFrame {
   bool CompressionBroken(struct soap *engine) const;
   /// Sets the engine's error to SOAP_ZLIB_ERROR with a fault saying which.
   int ReportCompression(struct soap *engine);
-  /// True when the call's deadline ended a wait for bytes.
-  bool DeadlineReached() const { return deadlineReached_; }
+  /// The call's deadline, which the connect and the sends heed too.
+  CallDeadline &Deadline() { return deadline_; }
+  /// True when the call's deadline ended a wait.
+  bool DeadlineReached() const { return deadline_.Reached(); }
   /// Sets the engine's error to SOAP_LENGTH with a fault saying how the
-  /// body fell short.
+  /// body fell short; to the deadline's fault when the deadline cut it.
   int ReportShort(struct soap *engine);
-  /// Sets the engine's error to SOAP_EOF with a fault naming the deadline.
-  int ReportDeadline(struct soap *engine);
+  /// Sets the engine's error to SOAP_EOF with a fault naming the deadline
+  /// and the wait it ended.
+  int ReportDeadline(struct soap *engine) { return deadline_.Report(engine); }
   /// True when the inflation of this call's reply found no memory (zlib
   /// reports that as broken data).
   bool OutOfMemory() const { return outOfMemory_; }
@@ -164,7 +168,6 @@ class HttpFrame {
   bool ended_ = false;  // a read of the body gave nothing more
   bool done_ = false;  // the frame is whole
   bool short_ = false;
-  bool deadlineReached_ = false;
   bool valueTooLong_ = false;
   bool lengthRefused_ = false;
   HeadFault head_ = HeadFault::kNone;
@@ -182,8 +185,7 @@ class HttpFrame {
   bool zlibMessage_ = false;        // the stream's message is this reply's
   bool endWhileInflating_ = false;  // the runtime read the body's end inside its compressed data
   bool outOfMemory_ = false;        // the inflation found no memory
-  std::chrono::steady_clock::time_point deadline_{};
-  bool hasDeadline_ = false;
+  CallDeadline deadline_;
   char text_[192] = {};
   SetCookieFields *headFields_ = nullptr;
 };

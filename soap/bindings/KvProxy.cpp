@@ -259,13 +259,26 @@ SOAP_SOCKET KvProxyBase::OpenNow(struct soap *engine, const char *endpoint, cons
   proxy->blockingSocket_ = SOAP_INVALID_SOCKET;
   if (proxy->addedDontWait_) engine->socket_flags &= ~MSG_DONTWAIT;
   proxy->addedDontWait_ = false;
-  const bool plain = engine->connect_timeout != 0 && !soap_valid_socket(engine->socket) && !engine->proxy_host &&
-                     !(endpoint && soap_tag_cmp(endpoint, "https:*") == 0) &&
-                     !((engine->imode | engine->omode) & (SOAP_IO_UDP | SOAP_IO_KEEPALIVE)) && !engine->connect_flags &&
-                     !engine->client_addr && !engine->client_addr_ipv6 && engine->client_port < 0 &&
-                     !engine->client_interface && !engine->tcp_keep_alive && host && *host;
-  SOAP_SOCKET sk = plain ? proxy->ConnectPlain(host, port) : proxy->open_(engine, endpoint, host, port);
+  // The connect ends by the call's deadline too.
+  CallDeadline &deadline = proxy->frame_.Deadline();
+  const int connectTimeout = engine->connect_timeout;
+  bool passed = false;
+  engine->connect_timeout = deadline.Bound(connectTimeout, passed);
+  SOAP_SOCKET sk = SOAP_INVALID_SOCKET;
+  if (passed) {
+    ConnectFailed(engine, 0, true, "connect failed in tcp_connect()");
+  } else {
+    const bool plain = engine->connect_timeout != 0 && !soap_valid_socket(engine->socket) && !engine->proxy_host &&
+                       !(endpoint && soap_tag_cmp(endpoint, "https:*") == 0) &&
+                       !((engine->imode | engine->omode) & (SOAP_IO_UDP | SOAP_IO_KEEPALIVE)) &&
+                       !engine->connect_flags && !engine->client_addr && !engine->client_addr_ipv6 &&
+                       engine->client_port < 0 && !engine->client_interface && !engine->tcp_keep_alive && host && *host;
+    sk = plain ? proxy->ConnectPlain(host, port) : proxy->open_(engine, endpoint, host, port);
+  }
+  engine->connect_timeout = connectTimeout;
   proxy->connection_ = soap_valid_socket(sk) ? Connection::kMade : Connection::kFailed;
+  if (!soap_valid_socket(sk) && deadline.Set() && (passed || deadline.Left() <= 0))
+    deadline.Ended(CallDeadline::Wait::kConnect);
   return sk;
 }
 
@@ -320,10 +333,11 @@ SOAP_SOCKET KvProxyBase::ConnectPlain(const char *host, int port) {
       return ConnectFailed(engine, err, false, why);
     }
     if (::connect(sk, at->ai_addr, at->ai_addrlen) == 0) {
-      // With send or receive time-outs the runtime would make the socket
-      // non-blocking and wait by select. It stays blocking for RecvNow; the
-      // runtime's own sends and receives on it are non-blocking by flag.
-      if (engine->recv_timeout || engine->send_timeout) {
+      // With send or receive time-outs (or a deadline) the runtime would
+      // make the socket non-blocking and wait by select. It stays blocking
+      // for RecvNow; the runtime's own sends and receives on it are
+      // non-blocking by flag.
+      if (engine->recv_timeout || engine->send_timeout || frame_.Deadline().Set()) {
         if (!(engine->socket_flags & MSG_DONTWAIT)) {
           engine->socket_flags |= MSG_DONTWAIT;
           addedDontWait_ = true;
@@ -359,7 +373,24 @@ int KvProxyBase::SendNow(struct soap *engine, const char *data, size_t size) {
     }
     if (size == 0) return SOAP_OK;
   }
-  return proxy->send_(engine, data, size);
+  // Each wait to send ends by the send time-out or the call's deadline,
+  // whichever comes first.
+  CallDeadline &deadline = proxy->frame_.Deadline();
+  const int sendTimeout = engine->send_timeout;
+  bool passed = false;
+  engine->send_timeout = deadline.Bound(sendTimeout, passed);
+  engine->errnum = 0;
+  const int result = passed ? SOAP_EOF : proxy->send_(engine, data, size);
+  engine->send_timeout = sendTimeout;
+  // The runtime's send ends a wait that timed out as the end of the input,
+  // without an error number.
+  if (result == SOAP_EOF && engine->errnum == 0) {
+    if (deadline.Set() && (passed || deadline.Left() <= 0))
+      deadline.Ended(CallDeadline::Wait::kSend);
+    else if (sendTimeout != 0)
+      proxy->sendTimedOut_ = true;
+  }
+  return result;
 }
 
 size_t KvProxyBase::RecvNow(struct soap *engine, char *data, size_t size) {
@@ -441,6 +472,17 @@ void KvProxyBase::soap_stream_fault(std::ostream &os) { ::soap_stream_fault(this
 
 char *KvProxyBase::soap_sprint_fault(char *buf, size_t len) {
   return ::soap_sprint_fault(this, buf, len);
+}
+
+int KvProxyBase::FailPastDeadline() {
+  frame_.Deadline().Start(transfer_timeout, callStart_);
+  return frame_.ReportDeadline(this);
+}
+
+int KvProxyBase::RequestFailed() {
+  if (frame_.DeadlineReached()) return frame_.ReportDeadline(this);
+  if (sendTimedOut_) return frame_.Deadline().ReportSendTimeout(this, send_timeout);
+  return error;
 }
 
 int KvProxyBase::BeginReply() {
@@ -622,7 +664,8 @@ int KvProxyBase::ReplyVerdict(int result) {
   // status of success, where the text is the fault.
   // Compressed bytes that cannot be inflated whole are the cause of
   // whatever the check made of what came out of them.
-  if (result != SOAP_OK && status >= 200 && status < 300 && frame_.CompressionBroken(this) && !frame_.BodyEmpty(this)) {
+  if (result != SOAP_OK && status >= 200 && status < 300 && !frame_.DeadlineReached() && frame_.CompressionBroken(this) &&
+      !frame_.BodyEmpty(this)) {
     parts_.Stop();
     frame_.ReportCompression(this);
     NameFaultSide(this);

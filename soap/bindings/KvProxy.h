@@ -86,6 +86,10 @@ class KvProxyBase : public soap {
   /// The calls from now on count their deadline (transfer_timeout) from
   /// `start`; an unset one counts from each call's own start.
   void CountDeadlineFrom(std::chrono::steady_clock::time_point start) { callStart_ = start; }
+  /// Fails the next call without sending it, as one whose deadline passed
+  /// before it started (while it waited for the session); returns the
+  /// engine's error.
+  int FailPastDeadline();
 
  protected:
   KvProxyBase(soap_mode imode, soap_mode omode, const Namespace *table, const char *defaultEndpoint);
@@ -104,7 +108,8 @@ class KvProxyBase : public soap {
     cookiesOutOfMemory_ = false;
     // What the call's error is written into (FaultRecord.h).
     faultRecord_.SetOn(this);
-    if (send(this, soap_endpoint, "", request)) return error;
+    sendTimedOut_ = false;
+    if (send(this, soap_endpoint, "", request)) return RequestFailed();
     if (!response) return soap_closesock(this);
     response->soap_default(this);
     if (BeginReply()) return ReplyDone(Abandon());
@@ -121,6 +126,9 @@ class KvProxyBase : public soap {
   }
 
  private:
+  // Names the deadline or the send time-out that ended the connect or the
+  // request; else the runtime's error stands.
+  int RequestFailed();
   int BeginReply();
   int EndReply();
   int Abandon();
@@ -135,11 +143,13 @@ class KvProxyBase : public soap {
   // read in the encoding that labels it (see ContentCharset.h).
   int StartTextFilter();
   // Sends without first waiting for the socket when it takes the bytes at
-  // once; otherwise (or on TLS) the runtime's send with its time-out.
+  // once; otherwise (or on TLS) the runtime's send with its time-out, which
+  // the call's deadline bounds.
   static int SendNow(struct soap *engine, const char *data, size_t size);
   // Connects a plain TCP socket with ConnectPlain when there is a connect
-  // time-out; anything else is left to the runtime's connect. Either way
-  // the outcome is kept for LastConnection.
+  // time-out or a deadline; anything else is left to the runtime's connect.
+  // Either way the connect ends by the call's deadline and the outcome is
+  // kept for LastConnection.
   static SOAP_SOCKET OpenNow(struct soap *engine, const char *endpoint, const char *host, int port);
   // Resolves the host once and connects blocking, bounded by the connect
   // time-out as a socket option, instead of the runtime's non-blocking
@@ -248,6 +258,8 @@ class KvProxyBase : public soap {
   int socketRecvTimeout_ = 0;
   bool addedDontWait_ = false;
   Connection connection_ = Connection::kNotTried;
+  // The send time-out, not the deadline, ended a wait to send.
+  bool sendTimedOut_ = false;
   char limitText_[96] = {};
   ReplyTextFilter textFilter_;
   // The runtime read an end tag out of step with the text (EndTagRead), or

@@ -125,8 +125,8 @@ TEST(HostileServer, TricklingServerEndsByTheDeadline) {
     Outcome o = host.Find();
     EXPECT_TRUE(o.finished);
     EXPECT_FALSE(o.state);
-    EXPECT_EQ(o.code, withLength ? L"45" : L"-1");
-    EXPECT_NE(o.text.find(L"deadline"), std::wstring::npos) << std::string(o.text.begin(), o.text.end());
+    EXPECT_EQ(o.code, L"-1");
+    EXPECT_EQ(o.text, L"The reply did not arrive within the call's deadline of 2 s");
     EXPECT_LT(server.BytesSent(), body.size() / 2);
   }
 }

@@ -5,18 +5,23 @@
 #include <netdb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "NetCalls.h"
 #include "RecordingSession.h"
+#include "StalledListeners.h"
 #include "catalogue/ServClasses.h"
+#include "keel/web/WebSession.h"
 #include "wrench/TextConvert.h"
 
 namespace kv::test {
@@ -667,6 +672,47 @@ TEST_F(RunnerTest, RefusedConnection) {
     EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
               (std::vector<std::string>{"CanUpdate", "Unlock"}));
   }
+}
+
+// One deadline bounds the whole run: a run connecting to a listener whose
+// backlog is full ends by its deadline, not by its connect time-out, and a
+// run waiting meanwhile for the session it holds alone ends by its own
+// deadline, while the first still holds the session.
+TEST(RunnerDeadline, TheConnectAndTheWaitForTheSessionEndByTheDeadline) {
+  const StalledListener listener = StalledListener::FullBacklog();
+  KEEL::WEB::CWebSession session(WRENCH::UTF8ToUnicode(listener.Address()));
+  ListRules first;
+  ListRules second;
+  for (ListRules *runner : {&first, &second}) {
+    runner->SetServSession(&session);
+    runner->SetServPath(L"RUVU/webservice/clash/VXClashRuleWebService");
+    runner->SetConnectTimeout(20);
+    runner->SetRecvTimeout(20);
+  }
+  first.SetTransferTimeout(3);
+  second.SetTransferTimeout(1);
+  const int attempts = netcalls::Attempts(listener.Port());
+  std::atomic<bool> firstEnded{false};
+  double firstSeconds = 0;
+  std::thread connecting([&] {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(first.RunServ());
+    firstSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    firstEnded = true;
+  });
+  while (netcalls::Attempts(listener.Port()) == attempts) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(second.RunServ());
+  EXPECT_FALSE(firstEnded);
+  connecting.join();
+  WebServError waited = ErrorOf(second);
+  EXPECT_EQ(waited.code, SOAP_EOF);
+  EXPECT_EQ(waited.faultMessage, L"The reply did not arrive within the call's deadline of 1 s");
+  WebServError connected = ErrorOf(first);
+  EXPECT_EQ(connected.code, SOAP_EOF);
+  EXPECT_EQ(connected.faultMessage, L"The connection was not made within the call's deadline of 3 s");
+  // Well before the connect time-out of 20 s.
+  EXPECT_LT(firstSeconds, 10.0);
+  EXPECT_EQ(netcalls::Attempts(listener.Port()) - attempts, 1);
 }
 
 // The made-up text of a missing reply stands only where a connection was

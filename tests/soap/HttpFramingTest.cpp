@@ -146,8 +146,9 @@ TEST(HttpFraming, MultipartWithoutLengthEndsAtTheClose) {
 }
 
 // Fewer bytes than the frame announces is a broken reply, whether the
-// server closes or keeps the connection open (then the receive time-out or
-// the deadline ends the wait).
+// server closes or keeps the connection open (then the receive time-out
+// ends the wait); where the deadline ends it, the reply did not arrive in
+// time.
 TEST(HttpFraming, ShortRepliesAreBroken) {
   const std::string multipart = Multipart();
   const std::string plainHead = Head("text/xml; charset=utf-8", Length(kEnvelope.size() + 40));
@@ -174,7 +175,8 @@ TEST(HttpFraming, ShortRepliesAreBroken) {
         if (!keepOpen && limits.recvTimeout == 0) continue;
         SCOPED_TRACE(std::string(c.name) + (keepOpen ? ", kept open, " : ", closed, ") + limits.name);
         ScriptedServer server(ScriptedServer::AtOnce(c.reply), keepOpen);
-        EXPECT_EQ(CallBounded(server.Url(), limits.recvTimeout, limits.transferTimeout).result, SOAP_LENGTH);
+        EXPECT_EQ(CallBounded(server.Url(), limits.recvTimeout, limits.transferTimeout).result,
+                  limits.recvTimeout == 0 ? SOAP_EOF : SOAP_LENGTH);
       }
     }
   }

@@ -29,16 +29,27 @@ const char kRouteCookie[] = "route";
 const char *const kSessionCookies[] = {kSessionKey, kRouteCookie};
 constexpr int kRedirect = 302;
 
-// Holds the store's lock from construction to destruction, on every path.
+// Holds the store's lock, taken by `deadline` (or without one), from
+// construction to destruction, on every path.
 class ServLockGuard {
  public:
-  explicit ServLockGuard(const boost::shared_ptr<IWebServLock> &lock) : lock_(lock) { lock_->Lock(); }
-  ~ServLockGuard() { lock_->Unlock(); }
+  ServLockGuard(const boost::shared_ptr<IWebServLock> &lock, const Clock::time_point *deadline) : lock_(lock) {
+    if (deadline)
+      held_ = lock_->LockUntil(*deadline);
+    else
+      lock_->Lock();
+  }
+  ~ServLockGuard() {
+    if (held_) lock_->Unlock();
+  }
   ServLockGuard(const ServLockGuard &) = delete;
   ServLockGuard &operator=(const ServLockGuard &) = delete;
+  /// False when the deadline came first.
+  bool Held() const { return held_; }
 
  private:
   boost::shared_ptr<IWebServLock> lock_;
+  bool held_ = true;
 };
 
 // The session as the run found it, before the exchange.
@@ -304,7 +315,15 @@ bool RunSteps(RunState state, RunCall &call) {
 
   IWebCookieStore *store = state.session->GetCookieStore(addr);
   boost::shared_ptr<IWebServLock> lock = store->GetLock();
-  ServLockGuard guard(lock);
+  // A call whose deadline passes while it waits for the session sends
+  // nothing.
+  const long long transferUs = kv::wire::TimeoutMicros(set.transferTimeout);
+  const Clock::time_point deadline = start + std::chrono::microseconds(transferUs);
+  ServLockGuard guard(lock, transferUs != 0 ? &deadline : nullptr);
+  if (!guard.Held()) {
+    RecordResult(state, call, endpoint, state.proxy.FailPastDeadline(), store);
+    return false;
+  }
 
   // The route belongs to the runner's server.
   SessionBefore before{store->GetValue("JSESSIONID"), store->GetValue("VALUE"), state.session->GetRoute(), elsewhere};
@@ -314,10 +333,8 @@ bool RunSteps(RunState state, RunCall &call) {
   state.proxy.ReplySetCookies().Watch(kSessionCookies, sizeof kSessionCookies / sizeof kSessionCookies[0]);
 
   state.proxy.soap_endpoint = endpoint.c_str();
-  // A call whose deadline passed while it waited for the lock sends nothing.
-  const long long transferUs = kv::wire::TimeoutMicros(set.transferTimeout);
-  const bool late = transferUs != 0 && Clock::now() >= start + std::chrono::microseconds(transferUs);
-  const int rc = late ? kv::wire::FrameOf(engine).ReportDeadline(engine) : call.Call();
+  const bool late = transferUs != 0 && Clock::now() >= deadline;
+  const int rc = late ? state.proxy.FailPastDeadline() : call.Call();
   state.proxy.soap_endpoint = nullptr;
   engine->http_extra_header = nullptr;
   // Only a whole reply, read as it should be, goes as it is read.

@@ -62,7 +62,8 @@ struct WebHostConfig {
   int connectTimeout = 10;
   int sendTimeout = 30;
   int recvTimeout = 60;
-  /// The deadline of a whole call (gSOAP transfer_timeout), however the
+  /// The deadline of a whole call (gSOAP transfer_timeout): its wait for
+  /// the session, its connection, its request and its reply, however the
   /// server paces its bytes: > 0 seconds, < 0 microseconds, 0 none.
   int transferTimeout = 600;
   /// The largest reply in bytes, after decompression, and the longest one

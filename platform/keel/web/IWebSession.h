@@ -5,6 +5,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <chrono>
 #include <string>
 
 namespace KEEL::WEB {
@@ -14,6 +15,13 @@ class IWebServLock {
  public:
   virtual ~IWebServLock() {}
   virtual void Lock() = 0;
+  /// Locks as Lock does, waiting no later than `deadline`: false (nothing
+  /// held) when it came first. A lock that cannot wait so locks at once.
+  virtual bool LockUntil(std::chrono::steady_clock::time_point deadline) {
+    (void)deadline;
+    Lock();
+    return true;
+  }
   virtual void Unlock() = 0;
   /// Whether the holder may write the response's cookies back.
   virtual bool CanUpdate() = 0;

@@ -1,5 +1,6 @@
 #include "keel/web/WebSession.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <utility>
 
@@ -97,16 +98,24 @@ class CWebServLock : public IWebServLock {
  public:
   explicit CWebServLock(CWebSession::PairSections &sections) : sections_(sections) {}
 
-  void Lock() override {
+  void Lock() override { LockUntil(std::chrono::steady_clock::time_point::max()); }
+
+  bool LockUntil(std::chrono::steady_clock::time_point deadline) override {
     {
       std::unique_lock<std::mutex> lock(mutex_);
       if (!contacted_) {
         ++waitingAlone_;
-        free_.wait(lock, [this] { return !heldAlone_ && sharers_ == 0; });
+        const bool free = WaitUntil(lock, deadline, [this] { return !heldAlone_ && sharers_ == 0; });
         --waitingAlone_;
+        if (!free) {
+          // Those who gave way to this wait go on.
+          lock.unlock();
+          free_.notify_all();
+          return false;
+        }
         heldAlone_ = true;
       } else {
-        free_.wait(lock, [this] { return !heldAlone_ && waitingAlone_ == 0; });
+        if (!WaitUntil(lock, deadline, [this] { return !heldAlone_ && waitingAlone_ == 0; })) return false;
         ++sharers_;
       }
     }
@@ -115,6 +124,7 @@ class CWebServLock : public IWebServLock {
     t_hold.lock = this;
     sections_.BeginRead(takeOvers_, t_hold);
     t_hold.reading = true;
+    return true;
   }
 
   void Unlock() override {
@@ -171,6 +181,17 @@ class CWebServLock : public IWebServLock {
   }
 
  private:
+  // Waits until `ready` holds (true) or `deadline` passed (false); the
+  // latest deadline waits without end.
+  template <class Ready>
+  bool WaitUntil(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point deadline, Ready ready) {
+    if (deadline == std::chrono::steady_clock::time_point::max()) {
+      free_.wait(lock, ready);
+      return true;
+    }
+    return free_.wait_until(lock, deadline, ready);
+  }
+
   static void EndRead(Hold &hold) {
     if (!hold.reading) return;
     hold.reading = false;
