@@ -624,7 +624,6 @@ int KvProxyBase::ReplyDone(int result) {
 // Ends a reply that failed to read; a body cut short of its frame is a
 // broken reply whatever the parser made of it.
 int KvProxyBase::Abandon() {
-  CheckRest();
   if (frame_.HeadRefused())
     frame_.ReportHead(this);
   else if (frame_.LengthRefused())
@@ -679,7 +678,15 @@ int KvProxyBase::EndReply() {
     if (frame_.Short()) return frame_.ReportShort(this);
     if (frame_.DeadlineReached()) return frame_.ReportDeadline(this);
     if (frame_.InflateRefused()) return frame_.ReportInflate(this);
+    if (frame_.LengthRefused()) return frame_.ReportLengthRefused(this);
     if (OverLimit()) return error;
+    // A compressed fault is read as a response is: broken data is the
+    // reply's error, whatever came out of it.
+    if (result != SOAP_EOM && frame_.CompressionBroken(this) && !frame_.BodyEmpty(this)) {
+      frame_.ReportCompression(this);
+      soap_closesock(this);
+      return error;
+    }
     if (result == SOAP_CLI_FAULT || result == SOAP_SVR_FAULT || result == SOAP_MUSTUNDERSTAND ||
         result == SOAP_VERSIONMISMATCH || result == SOAP_FAULT)
       return result;
@@ -688,10 +695,7 @@ int KvProxyBase::EndReply() {
       soap_closesock(this);
       return error = SOAP_EOM;
     }
-    // No fault: the runtime stopped at the element, where the check reads
-    // on.
-    ffilterrecv = FilterText;
-    CheckRest();
+    // No fault: the runtime stopped at the element; nothing after it is read.
     soap_set_sender_error(this, "Unexpected element in the SOAP body", nullptr, SOAP_TAG_MISMATCH);
     soap_closesock(this);
     return error = SOAP_TAG_MISMATCH;
@@ -725,24 +729,14 @@ int KvProxyBase::ReadFault() {
   faultRecord_.Lend(fault);
   const int result = ClassifyFault(SOAP_FAULT);
   if (!soap_body_end_in(this)) soap_envelope_end_in(this);
-  soap_end_recv(this);
-  error = result;
+  // A compressed fault is whole only at its stream's end, and the reply at
+  // its frame's.
+  const bool broken = (InflateRest() || soap_end_recv(this)) && frame_.CompressionBroken(this);
+  if (broken)
+    error = SOAP_ZLIB_ERROR;
+  else if (frame_.Finish(this) == SOAP_OK)
+    error = result;
   return soap_closesock(this);
-}
-
-// The text check runs ahead of the runtime over what each receive brought:
-// it reads on to the root element's end, its refusal or the reply's end, so
-// that what it decides does not depend on how far ahead it ran. (A root
-// that is no envelope is an error page; the check decides nothing there.)
-void KvProxyBase::CheckRest() {
-  // Nothing is left to read after the input ended or timed out.
-  if (ffilterrecv != FilterText || textFilter_.Ended() || textFilter_.NoEnvelope() || error == SOAP_EOM ||
-      error == SOAP_EOF || frame_.Short() || frame_.DeadlineReached())
-    return;
-  const int saved = error;
-  while (!textFilter_.Ended() && soap_recv(this) == SOAP_OK) {
-  }
-  error = saved;
 }
 
 // A compressed body is whole only where zlib ended its stream, with its

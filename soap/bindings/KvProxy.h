@@ -117,8 +117,6 @@ class KvProxyBase : public soap {
   int ReadFault();
   // Inflates the rest of a compressed plain body to its stream's end.
   int InflateRest();
-  // Reads the rest of the root element through the text check.
-  void CheckRest();
   int ClassifyFault(int result);
   // The reply's XML text passes through textFilter_ (see ReplyTextFilter.h),
   // read in the encoding that labels it (see ContentCharset.h).

@@ -77,11 +77,14 @@ class ReplyTextFilter {
   /// Filters the `*len` bytes at `buf` in place; up to `maxlen` bytes may be
   /// written back and `*len` says how many were. Output that does not fit,
   /// and the last bytes of a construct the piece ends inside, come with the
-  /// next call (also one with `*len` == 0). Returns 0; SOAP_SYNTAX_ERROR once
-  /// the text was refused, SOAP_EOM when there was no memory to check it.
+  /// next call (also one with `*len` == 0). Returns 0; SOAP_EOM when there
+  /// was no memory to check it. A refused text goes on up to the byte
+  /// refused, whatever the pieces; the call after that output returns
+  /// SOAP_SYNTAX_ERROR, and so does every call after it.
   int Filter(char *buf, size_t *len, size_t maxlen);
-  /// Why the reply was refused; null while it was not.
-  const char *Refusal() const { return refusal_; }
+  /// Why the reply was refused, once a call returned the refusal; null
+  /// before (the reader may have stopped before the byte refused).
+  const char *Refusal() const { return delivered_ ? refusal_ : nullptr; }
   /// Whether the check ran out of memory (then Refusal() says so).
   bool OutOfMemory() const { return outOfMemory_; }
   /// Whether the root element is named otherwise than an envelope: the
@@ -93,9 +96,6 @@ class ReplyTextFilter {
   const char *NotXml() const { return notXml_; }
   /// Whether the root element's end tag has come.
   bool RootEnded() const { return rootEnded_; }
-  /// Whether the check has read all it reads: the root element ended, or
-  /// the text was refused or is no XML.
-  bool Ended() const { return state_ == State::kDone || refusal_; }
   /// The most bytes of input between a tag and the next markup in the
   /// root element: the longest value the runtime may have read.
   uint64_t LongestText() const { return longestText_; }
@@ -138,6 +138,11 @@ class ReplyTextFilter {
   static constexpr size_t kMaxHeld = 16;
 
   int Run(char *buf, size_t *len, size_t maxlen);
+  // After a refusal: the output still owed, else the refusal.
+  int RefusedOutput(char *buf, size_t *len, size_t maxlen);
+  // The output of a refused region ends at the byte refused (the region
+  // read ends at `end`).
+  int CutAtRefusal(const char *end);
   // Reads apart_ as the region that follows the last one.
   bool ReadApart();
   // Holds back [stop, end) for the next call.
@@ -182,23 +187,27 @@ class ReplyTextFilter {
   }
 
   // The rules: each changes the machine's place, or refuses.
-  bool Words();
-  bool BeginElement();
+  bool Words(const char *at);
+  bool BeginElement(const char *at);
   void StartNameRead();
-  bool AddAttribute(const std::string &name);
+  bool AddAttribute(const std::string &name, const char *at);
   void Open(bool empty);
   void Close();
   bool EndReference(const char *semicolon);
   void HoldReference(const char *from, const char *end);
   void StartReference(const char *at, State after);
-  Target EndTarget(char after);
+  Target EndTarget(char after, const char *at);
   bool EndDeclaration(const char *after);
   void NoXml(bool secondMark);
   // Whether the open element may hold text beside child elements: the root
   // after its Body (the runtime reads nothing of it there; it fails on text
   // before the Body) and a fault's detail itself (kept as XML text).
   bool MayMix() const { return (names_.Depth() == 1 && bodyEnded_) || names_.Depth() == literal_; }
-  const char *Refuse(const char *why);
+  // Refuses the text at `at`, in the region being read.
+  const char *Refuse(const char *at, const char *why);
+  // Where the reference being read begins in the region (its start when it
+  // began in an earlier one, whose bytes were held back).
+  const char *ReferenceAt() const { return referenceStart_ ? referenceStart_ : regionStart_; }
 
   State state_ = State::kText;
   State afterReference_ = State::kText;
@@ -240,6 +249,8 @@ class ReplyTextFilter {
   size_t heldSize_ = 0;
   std::string apart_;         // input read apart from the buffer
   const char *refusal_ = nullptr;
+  const char *refusedAt_ = nullptr;  // the byte refused, in the region read
+  bool delivered_ = false;           // a call returned the refusal
   const char *notXml_ = nullptr;
 };
 
