@@ -64,6 +64,7 @@ ChunkedBody::Byte ChunkedBody::Read(char c) {
     case State::kExtSpace:
     case State::kExtAfterName:
       if (IsBlank(c)) return Byte::kFraming;
+      if (c == '\n') return Refuse(Refusal::kLineEnd);
       if (c == ';') {
         state_ = State::kExtNameStart;
         return Byte::kFraming;

@@ -48,6 +48,8 @@ int StatusFault(struct soap *engine, HttpFrame &frame) {
     const char *body = soap_http_get_body(engine, nullptr);
     (void)soap_end_recv(engine);
     engine->keep_alive = 0;
+    // A body whose framing broke where the runtime read it is no detail.
+    if (frame.LengthRefused()) return frame.ReportLengthRefused(engine);
     soap_set_receiver_error(engine, kHttpError, body, status);
   }
   // The runtime gives an empty 200 as 200 or as the end of the input (as a

@@ -728,6 +728,7 @@ int KvProxyBase::ReadFault() {
   }
   faultRecord_.Lend(fault);
   const int result = ClassifyFault(SOAP_FAULT);
+  error = SOAP_OK;
   if (!soap_body_end_in(this)) soap_envelope_end_in(this);
   // A compressed fault is whole only at its stream's end, and the reply at
   // its frame's.
