@@ -613,6 +613,7 @@ int KvProxyBase::ReplyDone(int result) {
   if (!why && outOfStep_ && !overLimit) why = kReadInPart;
   parts_.Stop();
   if (why) {
+    replyRefusal_ = why;
     soap_set_receiver_error(this, "Broken reply", why, SOAP_SYNTAX_ERROR);
     NameFaultSide(this);
     return error;

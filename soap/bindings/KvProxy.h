@@ -80,6 +80,9 @@ class KvProxyBase : public soap {
   /// The reply's Set-Cookie lines of the watched names, as the server
   /// wrote them (the runtime's own cookie list holds them decoded).
   SetCookieLines &ReplySetCookies() { return setCookies_; }
+  /// Why the last call's reply was refused as broken (its fault "Broken
+  /// reply" holds the same as its detail); null when it was not.
+  const char *ReplyRefusal() const { return replyRefusal_; }
   /// The calls from now on count their deadline (transfer_timeout) from
   /// `start`; an unset one counts from each call's own start.
   void CountDeadlineFrom(std::chrono::steady_clock::time_point start) { callStart_ = start; }
@@ -96,6 +99,7 @@ class KvProxyBase : public soap {
            Response *response, const char *responseTag) {
     if (!soap_endpoint) soap_endpoint = defaultEndpoint_;
     frame_.StartCall(this, callStart_);
+    replyRefusal_ = nullptr;
     setCookies_.Clear();
     // What the call's error is written into (FaultRecord.h).
     faultRecord_.SetOn(this);
@@ -230,6 +234,7 @@ class KvProxyBase : public soap {
   bool addedDontWait_ = false;
   Connection connection_ = Connection::kNotTried;
   char limitText_[96] = {};
+  const char *replyRefusal_ = nullptr;
   ReplyTextFilter textFilter_;
   // The runtime read an end tag out of step with the text (EndTagRead), or
   // the end of the envelope where the text check saw no end of the root.
