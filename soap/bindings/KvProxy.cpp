@@ -453,7 +453,7 @@ int KvProxyBase::BeginReply() {
   if (soap_peek_element(this) || soap_match_tag(this, tag, "SOAP-ENV:Envelope")) {
     // A successful status whose compressed body cannot be inflated says so.
     const bool broken = error && status >= 200 && status < 300 && frame_.CompressionBroken(this);
-    return frame_.Short() || error == SOAP_EOM || broken ? error : NotAnEnvelope(this, frame_);
+    return frame_.Short() || error == SOAP_EOM || broken ? error : NotAnEnvelope(this, frame_, !textFilter_.RootBegun());
   }
   return soap_envelope_begin_in(this) || soap_recv_header(this) || soap_body_begin_in(this);
 }

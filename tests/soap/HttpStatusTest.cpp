@@ -74,6 +74,22 @@ TEST(HttpStatus, BodyThatIsNoEnvelopeGivesTheStatus) {
   }
 }
 
+// A body of success with no element at all (blanks, a comment, an XML
+// declaration) is named as such, whether it comes at once or in pieces.
+TEST(HttpStatus, BodyWithoutElementIsNamed) {
+  for (const std::string body : {std::string(" \r\n\t "), std::string("<!-- nothing -->"),
+                                 std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"),
+                                 std::string("<?xml version=\"1.0\"?><!-- c --><?pi x?> ")}) {
+    for (const size_t piece : {0, 1, 7}) {
+      SCOPED_TRACE(body + ", pieces of " + std::to_string(piece) + " bytes (0: at once)");
+      Result r = Call(LoopbackServer::Http(200, body, "", "text/xml"), piece);
+      EXPECT_EQ(r.code, 200);
+      EXPECT_EQ(r.faultCode, "SOAP-ENV:Server");
+      EXPECT_EQ(r.faultText, "The HTTP 200 reply's body holds no element");
+    }
+  }
+}
+
 // Any three digits the status line may hold: past 599 too, with a SOAP
 // fault in the body or not, a status read as "HTTP Error" with the body as
 // the detail.

@@ -211,6 +211,7 @@ __attribute__((always_inline)) inline bool ReplyTextFilter::BeginElement(const c
   if (place_ == Place::kEpilog) return Refuse(at, kSecondRoot);
   if (text_ && !MayMix()) return Refuse(at, kMixed);
   names_.Begin();
+  rootBegun_ = true;
   slash_ = false;
   namePart_ = NamePart::kFirst;
   tagBlank_ = false;

@@ -94,6 +94,9 @@ class ReplyTextFilter {
   /// byte order mark among it); null when it is. The check stops there: the
   /// runtime finds no envelope in such a text.
   const char *NotXml() const { return notXml_; }
+  /// Whether the root element's start tag has begun (neither text before
+  /// it nor a refusal ends the check first).
+  bool RootBegun() const { return rootBegun_ || notXml_ || refusal_; }
   /// Whether the root element's end tag has come.
   bool RootEnded() const { return rootEnded_; }
   /// The most bytes of input between a tag and the next markup in the
@@ -217,6 +220,7 @@ class ReplyTextFilter {
   bool marked_ = false;     // the text began with a byte order mark
   bool noEnvelope_ = false;
   bool rootEnded_ = false;
+  bool rootBegun_ = false;
   uint64_t afterRoot_ = 0;  // bytes after the root's end handed on or owed
   const char *regionStart_ = nullptr;  // the region being read, whose first byte is
   uint64_t regionBase_ = 0;            // this far into the input
