@@ -99,6 +99,9 @@ void ExpectEveryReceiveSizeReadsAlike(const char *target, int (Proxy::*operation
     SCOPED_TRACE(seed.string());
     const std::string bytes = reply(Contents(seed));
     const Reading whole = Read(bytes, 0, operation);
+    // Only a reply that ended short of its message waits after its last
+    // byte and fails.
+    if (whole.waited && whole.rc != SOAP_OK) EXPECT_NE(whole.fault.find("ended"), std::string::npos) << whole;
     for (size_t size : kReceiveSizes) {
       SCOPED_TRACE(size);
       EXPECT_EQ(Read(bytes, size, operation), whole);

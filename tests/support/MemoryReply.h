@@ -58,6 +58,8 @@ class MemoryReply {
   /// Whether a receive asked for more after the last byte: against a
   /// server that stalls there, a wait for the receive time-out.
   bool Waited() const { return waited_; }
+  /// The reply's bytes received so far.
+  size_t Received() const { return pos_; }
 
  private:
   static SOAP_SOCKET Open(struct soap *engine, const char *, const char *, int) {
