@@ -32,6 +32,12 @@ namespace kv::wire {
 namespace {
 
 // The runtime read the reply out of step with its markup (EndTagRead).
+// The runtime's bound on the entries of one list (maxoccurs): it refuses
+// an entry once the list holds more.
+static_assert(SOAP_MAXOCCURS == 100000, "the text below names the bound");
+const char kTooManyEntries[] =
+    "The reply holds a list of more than 100001 entries, or an element fewer or more times than its type allows";
+
 const char kReadInPart[] =
     "The reply holds a value that cannot be read whole, such as base64 data with a character that is no base64";
 
@@ -618,6 +624,7 @@ int KvProxyBase::ReplyDone(int result) {
     NameFaultSide(this);
     return error;
   }
+  if (result == SOAP_OCCURS) return ServerFault(this, kTooManyEntries, SOAP_OCCURS);
   if (result != SOAP_OK) GiveReason(this);
   return result;
 }

@@ -529,6 +529,35 @@ TEST(ReplyLimits, TextPastTheBoundIsRefusedAsItPassesIt) {
   }
 }
 
+// A list holds at most 100,001 entries (the runtime's bound): one more is
+// refused with a reason that names the bound.
+TEST(ReplyLimits, ListEntriesAreBoundByName) {
+  for (const size_t entries : {100001, 100002}) {
+    SCOPED_TRACE(entries);
+    const std::string reply = LoopbackServer::Http(
+        200, LoopbackServer::Envelope("<CLASHRULE:listClashRulesResponse" + kClashNs + ">" +
+                                      Repeated("<return/>", entries) + "</CLASHRULE:listClashRulesResponse>"));
+    MemoryReply memory(reply.data(), reply.size());
+    std::string text;
+    size_t read = 0;
+    const int rc = memory.Call(
+        &VXClashRuleWebServiceSoapBindingProxy::listClashRules, [](VXClashRuleWebServiceSoapBindingProxy &) {},
+        [&](VXClashRuleWebServiceSoapBindingProxy &proxy, CLASHRULE__listClashRulesResponse &response, int) {
+          text = FaultText(proxy);
+          read = response.return_.size();
+        });
+    if (entries == 100001) {
+      EXPECT_EQ(rc, SOAP_OK);
+      EXPECT_EQ(read, entries);
+      continue;
+    }
+    EXPECT_EQ(rc, SOAP_OCCURS);
+    EXPECT_EQ(text,
+              "The reply holds a list of more than 100001 entries, or an element fewer or more times than its type "
+              "allows");
+  }
+}
+
 TEST(ReplyLimits, ValueRoomStepsEndJustPastTheBound) {
   using kv::wire::ValueRoom;
   for (uint64_t bound : {uint64_t{2048}, uint64_t{256} << 10, uint64_t{1} << 20, uint64_t{268435456},
