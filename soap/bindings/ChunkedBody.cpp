@@ -46,6 +46,13 @@ void ChunkedBody::TakeData(std::uint64_t n) {
   if (left_ == 0) state_ = State::kDataCr;
 }
 
+ChunkedBody::Byte ChunkedBody::Go(State next) {
+  state_ = next;
+  return Byte::kFraming;
+}
+
+ChunkedBody::Byte ChunkedBody::Expect(bool ok, State next, Refusal why) { return ok ? Go(next) : Refuse(why); }
+
 ChunkedBody::Byte ChunkedBody::Read(char c) {
   switch (state_) {
     case State::kSize:
@@ -64,52 +71,28 @@ ChunkedBody::Byte ChunkedBody::Read(char c) {
     case State::kExtSpace:
     case State::kExtAfterName:
       if (IsBlank(c)) return Byte::kFraming;
+      if (c == ';') return Go(State::kExtNameStart);
+      if (c == '=' && state_ == State::kExtAfterName) return Go(State::kExtValueStart);
       if (c == '\n') return Refuse(Refusal::kLineEnd);
-      if (c == ';') {
-        state_ = State::kExtNameStart;
-        return Byte::kFraming;
-      }
-      if (c == '=' && state_ == State::kExtAfterName) {
-        state_ = State::kExtValueStart;
-        return Byte::kFraming;
-      }
-      if (c != '\r') return Refuse(Refusal::kExtension);
-      state_ = State::kLineFeed;
-      return Byte::kFraming;
+      return Expect(c == '\r', State::kLineFeed, Refusal::kExtension);
     case State::kExtNameStart:
       if (IsBlank(c)) return Byte::kFraming;
-      if (!IsToken(c)) return Refuse(Refusal::kExtension);
-      state_ = State::kExtName;
-      return Byte::kFraming;
+      return Expect(IsToken(c), State::kExtName, Refusal::kExtension);
     case State::kExtName:
+    case State::kExtToken:
       if (IsToken(c)) return Byte::kFraming;
-      state_ = State::kExtAfterName;
+      state_ = state_ == State::kExtName ? State::kExtAfterName : State::kExtSpace;
       return Read(c);
     case State::kExtValueStart:
       if (IsBlank(c)) return Byte::kFraming;
-      if (c == '"') {
-        state_ = State::kExtQuoted;
-        return Byte::kFraming;
-      }
-      if (!IsToken(c)) return Refuse(Refusal::kExtension);
-      state_ = State::kExtToken;
-      return Byte::kFraming;
-    case State::kExtToken:
-      if (IsToken(c)) return Byte::kFraming;
-      state_ = State::kExtSpace;
-      return Read(c);
+      if (c == '"') return Go(State::kExtQuoted);
+      return Expect(IsToken(c), State::kExtToken, Refusal::kExtension);
     case State::kExtQuoted:
-      if (c == '"')
-        state_ = State::kExtSpace;
-      else if (c == '\\')
-        state_ = State::kExtPair;
-      else if (!IsQdText(c))
-        return Refuse(Refusal::kExtension);
-      return Byte::kFraming;
+      if (c == '"') return Go(State::kExtSpace);
+      if (c == '\\') return Go(State::kExtPair);
+      return Expect(IsQdText(c), State::kExtQuoted, Refusal::kExtension);
     case State::kExtPair:
-      if (!IsPairByte(c)) return Refuse(Refusal::kExtension);
-      state_ = State::kExtQuoted;
-      return Byte::kFraming;
+      return Expect(IsPairByte(c), State::kExtQuoted, Refusal::kExtension);
     case State::kLineFeed:
       if (c != '\n') return Refuse(Refusal::kLineEnd);
       if (size_ == 0) {
@@ -117,41 +100,25 @@ ChunkedBody::Byte ChunkedBody::Read(char c) {
         return Byte::kLastLineEnd;
       }
       left_ = size_;
-      state_ = State::kData;
-      return Byte::kFraming;
+      return Go(State::kData);
     case State::kData:
       return Byte::kFraming;  // the caller takes the data
     case State::kDataCr:
-      if (c != '\r') return Refuse(Refusal::kDataEnd);
-      state_ = State::kDataLf;
-      return Byte::kFraming;
+      return Expect(c == '\r', State::kDataLf, Refusal::kDataEnd);
     case State::kDataLf:
-      if (c != '\n') return Refuse(Refusal::kDataEnd);
       size_ = 0;
-      state_ = State::kSize;
-      return Byte::kFraming;
+      return Expect(c == '\n', State::kSize, Refusal::kDataEnd);
     case State::kFieldStart:
-      if (c == '\r') {
-        state_ = State::kEndLf;
-        return Byte::kFraming;
-      }
-      if (!IsToken(c)) return Refuse(Refusal::kTrailer);
-      state_ = State::kFieldName;
-      return Byte::kFraming;
+      if (c == '\r') return Go(State::kEndLf);
+      return Expect(IsToken(c), State::kFieldName, Refusal::kTrailer);
     case State::kFieldName:
       if (IsToken(c)) return Byte::kFraming;
-      if (c != ':') return Refuse(Refusal::kTrailer);
-      state_ = State::kFieldValue;
-      return Byte::kFraming;
+      return Expect(c == ':', State::kFieldValue, Refusal::kTrailer);
     case State::kFieldValue:
       if (IsFieldByte(c)) return Byte::kFraming;
-      if (c != '\r') return Refuse(Refusal::kTrailer);
-      state_ = State::kFieldLf;
-      return Byte::kFraming;
+      return Expect(c == '\r', State::kFieldLf, Refusal::kTrailer);
     case State::kFieldLf:
-      if (c != '\n') return Refuse(Refusal::kTrailer);
-      state_ = State::kFieldStart;
-      return Byte::kFraming;
+      return Expect(c == '\n', State::kFieldStart, Refusal::kTrailer);
     case State::kEndLf:
       if (c != '\n') return Refuse(Refusal::kTrailer);
       state_ = State::kEnd;

@@ -67,6 +67,10 @@ class ChunkedBody {
     kRefused,
   };
   Byte Refuse(Refusal why);
+  // A byte of framing after which the body stands in `next`.
+  Byte Go(State next);
+  // Goes on in `next` when `ok`, else refuses for `why`.
+  Byte Expect(bool ok, State next, Refusal why);
 
   State state_ = State::kSize;
   Refusal refusal_ = Refusal::kNone;

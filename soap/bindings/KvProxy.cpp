@@ -163,6 +163,7 @@ bool KvProxyBase::Renew() {
   // An open connection or TLS state would carry over to the next call.
   if (soap_valid_socket(socket) || soap_valid_socket(master) || bio || ssl || ctx || session) return false;
   soap_free_cookies(this);
+  replyRefusal_ = nullptr;
   // Drops the namespace bindings of the last reply (and the SOAP version it
   // switched to).
   soap_set_namespaces(this, table_);

@@ -81,8 +81,9 @@ class KvProxyBase : public soap {
   /// wrote them (the runtime's own cookie list holds them decoded).
   SetCookieLines &ReplySetCookies() { return setCookies_; }
   /// Why the last call's reply was refused as broken (its fault "Broken
-  /// reply" holds the same as its detail); null when it was not.
-  const char *ReplyRefusal() const { return replyRefusal_; }
+  /// reply" holds the same as its detail); null when it was not, or when
+  /// the engine's error is another's since.
+  const char *ReplyRefusal() const { return error == SOAP_SYNTAX_ERROR ? replyRefusal_ : nullptr; }
   /// The calls from now on count their deadline (transfer_timeout) from
   /// `start`; an unset one counts from each call's own start.
   void CountDeadlineFrom(std::chrono::steady_clock::time_point start) { callStart_ = start; }
