@@ -1,6 +1,8 @@
 // HttpFrame: where the body of one HTTP reply ends. Content-Length counts
-// the body's bytes for every content type; a chunked body ends with its
-// last (zero) chunk; otherwise the body ends when the server closes. The
+// the body's bytes for every content type; a chunked body ends after its
+// last (zero) chunk, its trailer and CR LF, read by their grammar
+// (ChunkedBody.h), which refuses any other byte once the reader comes to
+// it; otherwise the body ends when the server closes. The
 // engine reads no byte past the frame, so a reply ends when its frame is
 // whole and never waits for the server to close; bytes after the frame are
 // ignored. The frame also holds the call's deadline (the engine's
