@@ -17,13 +17,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // A Content-Length value: digits only, without overflow.
 bool ParseLength(const char *text, std::uint64_t &length) {
   while (*text == ' ' || *text == '\t') ++text;
@@ -37,6 +30,26 @@ bool ParseLength(const char *text, std::uint64_t &length) {
   if (*text) return false;
   length = value;
   return true;
+}
+
+// Why a chunked body was refused.
+const char *ChunkRefusal(ChunkedBody::Refusal why) {
+  switch (why) {
+    case ChunkedBody::Refusal::kSize:
+      return "The reply's chunked framing is broken: a chunk's size is no hexadecimal number";
+    case ChunkedBody::Refusal::kExtension:
+      return "The reply's chunked framing is broken: a chunk's line holds a malformed extension";
+    case ChunkedBody::Refusal::kLineEnd:
+      return "The reply's chunked framing is broken: a chunk's line does not end in CR LF";
+    case ChunkedBody::Refusal::kDataEnd:
+      return "The reply's chunked framing is broken: a chunk's data is not followed by CR LF";
+    case ChunkedBody::Refusal::kTrailer:
+      return "The reply's chunked framing is broken: its trailer is malformed or does not end in CR LF";
+    case ChunkedBody::Refusal::kNone:
+    case ChunkedBody::Refusal::kTooLarge:
+      break;
+  }
+  return "The reply's chunked framing is broken";
 }
 
 // The transfer codings of one Transfer-Encoding line, a list of tokens
@@ -85,6 +98,7 @@ void HttpFrame::StartCall(struct soap *engine, Clock::time_point start) {
   hasLength_ = chunked_ = done_ = short_ = headCut_ = valueTooLong_ = lengthRefused_ = false;
   head_ = HeadFault::kNone;
   interim_.Start(engine->recv_maxlength);
+  headLines_.Start();
   deflate_ = DeflateStart::kSeen;
   heldAt_ = heldSize_ = 0;
   carried_ = 0;
@@ -183,13 +197,13 @@ void HttpFrame::BeginBody(struct soap *engine) {
   received_ = bodyBytes_ = inflated_ = 0;
   maxReply_ = engine->recv_maxlength;
   ended_ = false;
-  done_ = short_ = chunkRefused_ = inflateRefused_ = false;
+  done_ = short_ = chunkRefused_ = chunkMet_ = inflateRefused_ = false;
   size_t buffered = engine->buflen > engine->bufidx ? engine->buflen - engine->bufidx : 0;
   if (chunked_) {
     kind_ = Kind::kChunked;
-    chunk_ = Chunk::kSize;
-    chunkLeft_ = 0;
-    chunkDigits_ = false;
+    chunks_.Start();
+    sizeDigits_ = 0;
+    lastChunk_ = tooLarge_ = false;
     engine->buflen = engine->bufidx + ScanChunks(engine->buf + engine->bufidx, buffered);
   } else if (hasLength_) {
     kind_ = Kind::kLength;
@@ -210,66 +224,49 @@ void HttpFrame::BeginBody(struct soap *engine) {
 
 size_t HttpFrame::ScanChunks(char *data, size_t size) {
   // What is handed on moves to the front: when unchunking the chunks' data,
-  // else all but a size's leading zeros after its first (the runtime reads
-  // a size of at most 16 characters).
+  // else the chunks up to the last one's line as they came, but a size's
+  // leading zeros after its first (the runtime reads a size of at most 16
+  // characters).
   size_t out = 0;
   for (size_t i = 0; i < size; ++i) {
+    if (chunks_.InData()) {
+      const size_t take = static_cast<size_t>(std::min<std::uint64_t>(chunks_.DataLeft(), size - i));
+      if (out != i) std::memmove(data + out, data + i, take);
+      out += take;
+      chunks_.TakeData(take);
+      bodyBytes_ += take;
+      i += take - 1;
+      continue;
+    }
     const char c = data[i];
-    switch (chunk_) {
-      case Chunk::kSize: {
-        // As the runtime reads a size: anything up to its first hex digit
-        // is skipped (the line end after the data before it among them).
-        // Any number of digits makes the size; one past 64 bits passes
-        // every limit.
-        int digit = HexValue(c);
-        if (digit >= 0) {
-          if (chunkLeft_ > (UINT64_MAX >> 4)) {
-            chunkRefused_ = done_ = true;
-            return out;
-          }
-          const bool leadingZero = chunkDigits_ && chunkLeft_ == 0 && digit == 0;
-          if (!unchunk_ && !leadingZero) data[out++] = c;
-          chunkDigits_ = true;
-          chunkLeft_ = chunkLeft_ * 16 + static_cast<unsigned>(digit);
-          break;
-        }
-        if (!chunkDigits_) {
-          if (!unchunk_) data[out++] = c;
-          break;
-        }
-        chunk_ = Chunk::kSizeLine;
-      }
-        [[fallthrough]];
-      case Chunk::kSizeLine:
-        if (!unchunk_) data[out++] = c;
-        if (c != '\n') break;
-        if (chunkLeft_ == 0) {
-          chunk_ = Chunk::kLast;
-          done_ = true;
-          received_ += i + 1;
-          return out;
-        }
+    const bool leadingZero = c == '0' && sizeDigits_ > 0 && chunks_.Size() == 0;
+    switch (chunks_.Read(c)) {
+      case ChunkedBody::Byte::kSizeDigit:
+        if (!unchunk_ && !leadingZero) data[out++] = c;
+        ++sizeDigits_;
+        break;
+      case ChunkedBody::Byte::kFraming:
+        if (!unchunk_ && !lastChunk_) data[out++] = c;
+        sizeDigits_ = 0;
         // The runtime refuses a chunk larger than the reply may be.
-        if (unchunk_ && (chunkLeft_ > SOAP_MAXHTTPCHUNK || (maxReply_ && chunkLeft_ > maxReply_))) {
+        if (unchunk_ && chunks_.InData() &&
+            (chunks_.Size() > SOAP_MAXHTTPCHUNK || (maxReply_ && chunks_.Size() > maxReply_))) {
           chunkRefused_ = done_ = true;
+          tooLarge_ = true;
           return out;
         }
-        chunk_ = Chunk::kData;
         break;
-      case Chunk::kData: {
-        const size_t take = static_cast<size_t>(std::min<std::uint64_t>(chunkLeft_, size - i));
-        if (out != i) std::memmove(data + out, data + i, take);
-        out += take;
-        chunkLeft_ -= take;
-        bodyBytes_ += take;
-        i += take - 1;
-        if (chunkLeft_ == 0) {
-          chunk_ = Chunk::kSize;
-          chunkDigits_ = false;
-        }
+      case ChunkedBody::Byte::kLastLineEnd:
+        if (!unchunk_) data[out++] = c;
+        lastChunk_ = true;
         break;
-      }
-      case Chunk::kLast:
+      case ChunkedBody::Byte::kEnd:
+        done_ = true;
+        received_ += i + 1;
+        return out;
+      case ChunkedBody::Byte::kRefused:
+        chunkRefused_ = done_ = true;
+        tooLarge_ = chunks_.Refused() == ChunkedBody::Refusal::kTooLarge;
         return out;
     }
   }
@@ -313,6 +310,15 @@ size_t HttpFrame::RecvHook(struct soap *engine, char *buf, size_t size) {
 }
 
 size_t HttpFrame::ReceiveHead(struct soap *engine, char *buf, size_t size) {
+  const size_t n = ReceiveHeadBytes(engine, buf, size);
+  if (head_ == HeadFault::kNone && !headLines_.Read(buf, n)) {
+    head_ = HeadFault::kControl;
+    return 0;
+  }
+  return n;
+}
+
+size_t HttpFrame::ReceiveHeadBytes(struct soap *engine, char *buf, size_t size) {
   if (head_ != HeadFault::kNone) return 0;
   size_t ready = 0;    // bytes at the front to hand on
   size_t pending = 0;  // the start of a status line after them, not told yet
@@ -390,8 +396,8 @@ size_t HttpFrame::Receive(struct soap *engine, char *buf, size_t size) {
       return n;
     }
     case Kind::kChunked:
-      // Unchunked, a read of chunk heads alone gives nothing yet: the
-      // runtime takes no bytes for the end of the body.
+      // A read of framing alone gives nothing yet: the runtime takes no
+      // bytes for the end of the body.
       while (!done_) {
         size_t n = RecvRaw(engine, buf, size);
         if (n == 0) {
@@ -399,8 +405,10 @@ size_t HttpFrame::Receive(struct soap *engine, char *buf, size_t size) {
           return 0;
         }
         n = ScanChunks(buf, n);
-        if (n > 0 || !unchunk_) return n;
+        if (n > 0) return n;
       }
+      // The reader has come to the byte the framing refused.
+      if (chunkRefused_) chunkMet_ = true;
       return 0;
   }
   return 0;
@@ -506,13 +514,16 @@ int HttpFrame::DecodedHook(struct soap *engine, const char *buf, size_t size) {
 int HttpFrame::Finish(struct soap *engine) {
   if (kind_ == Kind::kLength || kind_ == Kind::kChunked) {
     char rest[4096];
-    while (!done_ && !short_ && Receive(engine, rest, sizeof rest) > 0) {
+    while (!short_ && Receive(engine, rest, sizeof rest) > 0) {
     }
   }
+  if (LengthRefused()) return ReportLengthRefused(engine);
   return short_ ? ReportShort(engine) : SOAP_OK;
 }
 
 int HttpFrame::ReportLengthRefused(struct soap *engine) {
+  if (chunkRefused_ && !tooLarge_)
+    return ServerFault(engine, ChunkRefusal(chunks_.Refused()), SOAP_LENGTH);
   if (chunkRefused_)
     std::snprintf(text_, sizeof text_, "A chunk of the reply declares more bytes than the limit of %llu",
                   static_cast<unsigned long long>(engine->recv_maxlength ? engine->recv_maxlength : SOAP_MAXHTTPCHUNK));
@@ -548,6 +559,9 @@ int HttpFrame::ReportHead(struct soap *engine) {
     case HeadFault::kAfterInterim:
       return ServerFault(engine, "The reply's interim (1xx) response is followed by no HTTP status line",
                          SOAP_HTTP_ERROR);
+    case HeadFault::kControl:
+      return ServerFault(engine, "The reply's HTTP head holds a NUL, a bare CR or another control character",
+                         SOAP_HDR);
   }
   return engine->error;
 }

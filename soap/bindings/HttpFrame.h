@@ -1,6 +1,8 @@
 // HttpFrame: where the body of one HTTP reply ends. Content-Length counts
-// the body's bytes for every content type; a chunked body ends with its
-// last (zero) chunk; otherwise the body ends when the server closes. The
+// the body's bytes for every content type; a chunked body ends after its
+// last (zero) chunk, its trailer and CR LF, read by their grammar
+// (ChunkedBody.h), which refuses any other byte once the reader comes to
+// it; otherwise the body ends when the server closes. The
 // engine reads no byte past the frame, so a reply ends when its frame is
 // whole and never waits for the server to close; bytes after the frame are
 // ignored. The frame also holds the call's deadline (see CallDeadline.h)
@@ -35,6 +37,8 @@
 #include <memory>
 
 #include "CallDeadline.h"
+#include "ChunkedBody.h"
+#include "HeadLines.h"
 #include "InterimResponses.h"
 #include "SetCookieFields.h"
 #include "stdsoap2.h"
@@ -71,12 +75,15 @@ class HttpFrame {
   static constexpr std::uint64_t kFreeInflate = 16u << 20;
   static constexpr std::uint64_t kMaxInflateRatio = 32;
 
-  /// True when the head's Content-Length, or a chunk's size, was refused.
-  bool LengthRefused() const { return lengthRefused_ || chunkRefused_; }
+  /// True when the head's Content-Length was refused, or the chunked
+  /// framing (RFC 9112: a chunk's size, line or extension, the line end
+  /// after its data, the trailer) once the reader came to the byte refused.
+  bool LengthRefused() const { return lengthRefused_ || (chunkRefused_ && chunkMet_); }
   int ReportLengthRefused(struct soap *engine);
   /// True when the reply's head was refused: a status line that is no
   /// "HTTP/x.y nnn" line with a status of three digits, a line longer than
-  /// the runtime reads, or interim responses past their bounds.
+  /// the runtime reads, interim responses past their bounds, or a control
+  /// byte in a line (HeadLines.h).
   bool HeadRefused() const { return head_ != HeadFault::kNone; }
   /// Sets the engine's error with a fault naming what was refused.
   int ReportHead(struct soap *engine);
@@ -106,8 +113,7 @@ class HttpFrame {
 
  private:
   enum class Kind { kHead, kUntilClose, kLength, kChunked };
-  enum class Chunk { kSize, kSizeLine, kData, kLast };
-  enum class HeadFault { kNone, kStatusLine, kLongFirstLine, kLongLine, kInterim, kAfterInterim };
+  enum class HeadFault { kNone, kStatusLine, kLongFirstLine, kLongLine, kInterim, kAfterInterim, kControl };
   // Of a deflate body's first two bytes: none seen yet (kFirst), the
   // first seen and handed on (kSecond), or both (kSeen).
   enum class DeflateStart { kSeen, kFirst, kSecond };
@@ -119,8 +125,10 @@ class HttpFrame {
 
   // Reads for the runtime or for the frame itself, by the frame's kind.
   size_t Receive(struct soap *engine, char *buf, size_t size);
-  // Reads the head, without the interim responses before the final one.
+  // Reads the head, without the interim responses before the final one,
+  // its lines held to HeadLines.
   size_t ReceiveHead(struct soap *engine, char *buf, size_t size);
+  size_t ReceiveHeadBytes(struct soap *engine, char *buf, size_t size);
   // Starts the body's frame after the head was parsed.
   void BeginBody(struct soap *engine);
   // Holds back the bytes of a deflate body that came with the head, to
@@ -138,10 +146,11 @@ class HttpFrame {
   // failure is noted.
   static void *ZlibAlloc(void *opaque, unsigned items, unsigned size);
   static void ZlibFree(void *opaque, void *address);
-  // Takes the bytes of `data` that belong to a chunked body, to its last
-  // chunk, and returns how many to hand on, moved to the front of `data`:
-  // the chunks' data when unchunking, else the chunks as they came with
-  // the leading zeros of each size past its first dropped.
+  // Takes the bytes of `data` that belong to a chunked body, to its end,
+  // and returns how many to hand on, moved to the front of `data`: the
+  // chunks' data when unchunking, else the chunks up to the last one's
+  // line as they came, with the leading zeros of each size past its first
+  // dropped. Stops at a byte the grammar (ChunkedBody.h) refuses.
   size_t ScanChunks(char *data, size_t size);
   // Reads from the socket, waiting no longer than the deadline allows.
   size_t RecvRaw(struct soap *engine, char *buf, size_t size);
@@ -159,9 +168,11 @@ class HttpFrame {
   std::uint64_t length_ = 0;  // Content-Length
   std::uint64_t left_ = 0;    // body bytes of a length frame still to come
   std::uint64_t received_ = 0;
-  Chunk chunk_ = Chunk::kSize;
-  std::uint64_t chunkLeft_ = 0;
-  bool chunkDigits_ = false;  // a digit of this chunk's size was read
+  ChunkedBody chunks_;
+  size_t sizeDigits_ = 0;   // digits of this chunk's size read
+  bool lastChunk_ = false;  // the last chunk's line was read
+  bool tooLarge_ = false;   // the refused chunk is larger than the limit
+  bool chunkMet_ = false;   // a read came to the byte the framing refused
   std::uint64_t bodyBytes_ = 0;  // body bytes seen (data of chunks)
   std::uint64_t headBytes_ = 0;
   bool headCut_ = false;
@@ -172,6 +183,7 @@ class HttpFrame {
   bool lengthRefused_ = false;
   HeadFault head_ = HeadFault::kNone;
   InterimResponses interim_;
+  HeadLines headLines_;
   char carry_[16] = {};  // the start of a status line a full buffer ended in
   size_t carried_ = 0;
   bool chunkRefused_ = false;

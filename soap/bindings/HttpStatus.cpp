@@ -1,5 +1,6 @@
 #include "HttpStatus.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace kv::wire {
@@ -30,10 +31,15 @@ void NameFaultSide(struct soap *engine) {
     *code = "SOAP-ENV:Client";
 }
 
-int NotAnEnvelope(struct soap *engine, HttpFrame &frame) {
+int NotAnEnvelope(struct soap *engine, HttpFrame &frame, bool noElement) {
   const int status = engine->status;
   if (status == kOk && frame.BodyEmpty(engine)) return StatusFault(engine, frame);
   if (!(status >= 200 && status < 300) && status != 400 && status != 500) return engine->error;
+  if (noElement && status >= 200 && status < 300) {
+    static thread_local char text[64];
+    std::snprintf(text, sizeof text, "The HTTP %d reply's body holds no element", status);
+    return ServerFault(engine, text, status);
+  }
   ServerFault(engine, kHttpError, status);
   return StatusFault(engine, frame);
 }
@@ -48,6 +54,8 @@ int StatusFault(struct soap *engine, HttpFrame &frame) {
     const char *body = soap_http_get_body(engine, nullptr);
     (void)soap_end_recv(engine);
     engine->keep_alive = 0;
+    // A body whose framing broke where the runtime read it is no detail.
+    if (frame.LengthRefused()) return frame.ReportLengthRefused(engine);
     soap_set_receiver_error(engine, kHttpError, body, status);
   }
   // The runtime gives an empty 200 as 200 or as the end of the input (as a

@@ -13,7 +13,10 @@ inline bool IsHttpStatus(int result) { return result >= 100 && result < 1000; }
 
 /// After the reply head was read and the body is no SOAP envelope: the
 /// reply's HTTP status, or SOAP_NO_DATA for a 200 without a body.
-int NotAnEnvelope(struct soap *engine, HttpFrame &frame);
+/// `noElement`: the body holds no element at all (only blanks, comments,
+/// processing instructions or an XML declaration), which a status of
+/// success names.
+int NotAnEnvelope(struct soap *engine, HttpFrame &frame, bool noElement);
 
 /// Sets the engine's error with a fault of the code "SOAP-ENV:Server" and
 /// the text `text` (kept by the caller); returns `error`.

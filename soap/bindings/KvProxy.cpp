@@ -34,6 +34,12 @@ namespace kv::wire {
 namespace {
 
 // The runtime read the reply out of step with its markup (EndTagRead).
+// The runtime's bound on the entries of one list (maxoccurs): it refuses
+// an entry once the list holds more.
+static_assert(SOAP_MAXOCCURS == 100000, "the text below names the bound");
+const char kTooManyEntries[] =
+    "The reply holds a list of more than 100001 entries, or an element fewer or more times than its type allows";
+
 const char kReadInPart[] =
     "The reply holds a value that cannot be read whole, such as base64 data with a character that is no base64";
 
@@ -159,6 +165,7 @@ bool KvProxyBase::Renew() {
   // An open connection or TLS state would carry over to the next call.
   if (soap_valid_socket(socket) || soap_valid_socket(master) || bio || ssl || ctx || session) return false;
   soap_free_cookies(this);
+  replyRefusal_ = nullptr;
   // Drops the namespace bindings of the last reply (and the SOAP version it
   // switched to).
   soap_set_namespaces(this, table_);
@@ -508,7 +515,7 @@ int KvProxyBase::BeginReply() {
   if (soap_peek_element(this) || soap_match_tag(this, tag, "SOAP-ENV:Envelope")) {
     // A successful status whose compressed body cannot be inflated says so.
     const bool broken = error && status >= 200 && status < 300 && frame_.CompressionBroken(this);
-    return frame_.Short() || error == SOAP_EOM || broken ? error : NotAnEnvelope(this, frame_);
+    return frame_.Short() || error == SOAP_EOM || broken ? error : NotAnEnvelope(this, frame_, !textFilter_.RootBegun());
   }
   return soap_envelope_begin_in(this) || soap_recv_header(this) || soap_body_begin_in(this);
 }
@@ -678,10 +685,12 @@ int KvProxyBase::ReplyVerdict(int result) {
   if (!why && outOfStep_ && !overLimit) why = kReadInPart;
   parts_.Stop();
   if (why) {
+    replyRefusal_ = why;
     soap_set_receiver_error(this, "Broken reply", why, SOAP_SYNTAX_ERROR);
     NameFaultSide(this);
     return error;
   }
+  if (result == SOAP_OCCURS) return ServerFault(this, kTooManyEntries, SOAP_OCCURS);
   if (result != SOAP_OK) GiveReason(this);
   return result;
 }
@@ -689,7 +698,6 @@ int KvProxyBase::ReplyVerdict(int result) {
 // Ends a reply that failed to read; a body cut short of its frame is a
 // broken reply whatever the parser made of it.
 int KvProxyBase::Abandon() {
-  CheckRest();
   if (frame_.HeadRefused())
     frame_.ReportHead(this);
   else if (frame_.LengthRefused())
@@ -744,7 +752,15 @@ int KvProxyBase::EndReply() {
     if (frame_.Short()) return frame_.ReportShort(this);
     if (frame_.DeadlineReached()) return frame_.ReportDeadline(this);
     if (frame_.InflateRefused()) return frame_.ReportInflate(this);
+    if (frame_.LengthRefused()) return frame_.ReportLengthRefused(this);
     if (OverLimit()) return error;
+    // A compressed fault is read as a response is: broken data is the
+    // reply's error, whatever came out of it.
+    if (result != SOAP_EOM && frame_.CompressionBroken(this) && !frame_.BodyEmpty(this)) {
+      frame_.ReportCompression(this);
+      soap_closesock(this);
+      return error;
+    }
     if (result == SOAP_CLI_FAULT || result == SOAP_SVR_FAULT || result == SOAP_MUSTUNDERSTAND ||
         result == SOAP_VERSIONMISMATCH || result == SOAP_FAULT)
       return result;
@@ -753,10 +769,7 @@ int KvProxyBase::EndReply() {
       soap_closesock(this);
       return error = SOAP_EOM;
     }
-    // No fault: the runtime stopped at the element, where the check reads
-    // on.
-    ffilterrecv = FilterText;
-    CheckRest();
+    // No fault: the runtime stopped at the element; nothing after it is read.
     soap_set_sender_error(this, "Unexpected element in the SOAP body", nullptr, SOAP_TAG_MISMATCH);
     soap_closesock(this);
     return error = SOAP_TAG_MISMATCH;
@@ -789,25 +802,16 @@ int KvProxyBase::ReadFault() {
   }
   faultRecord_.Lend(fault);
   const int result = ClassifyFault(SOAP_FAULT);
+  error = SOAP_OK;
   if (!soap_body_end_in(this)) soap_envelope_end_in(this);
-  soap_end_recv(this);
-  error = result;
+  // A compressed fault is whole only at its stream's end, and the reply at
+  // its frame's.
+  const bool broken = (InflateRest() || soap_end_recv(this)) && frame_.CompressionBroken(this);
+  if (broken)
+    error = SOAP_ZLIB_ERROR;
+  else if (frame_.Finish(this) == SOAP_OK)
+    error = result;
   return soap_closesock(this);
-}
-
-// The text check runs ahead of the runtime over what each receive brought:
-// it reads on to the root element's end, its refusal or the reply's end, so
-// that what it decides does not depend on how far ahead it ran. (A root
-// that is no envelope is an error page; the check decides nothing there.)
-void KvProxyBase::CheckRest() {
-  // Nothing is left to read after the input ended or timed out.
-  if (ffilterrecv != FilterText || textFilter_.Ended() || textFilter_.NoEnvelope() || error == SOAP_EOM ||
-      error == SOAP_EOF || frame_.Short() || frame_.DeadlineReached())
-    return;
-  const int saved = error;
-  while (!textFilter_.Ended() && soap_recv(this) == SOAP_OK) {
-  }
-  error = saved;
 }
 
 // A compressed body is whole only where zlib ended its stream, with its

@@ -83,6 +83,10 @@ class KvProxyBase : public soap {
   /// wrote them. Every cookie the reply sets is in the engine's cookie
   /// list (`cookies`) too, as written (see EngineCookies.h).
   SetCookieLines &ReplySetCookies() { return setCookies_; }
+  /// Why the last call's reply was refused as broken (its fault "Broken
+  /// reply" holds the same as its detail); null when it was not, or when
+  /// the engine's error is another's since.
+  const char *ReplyRefusal() const { return error == SOAP_SYNTAX_ERROR ? replyRefusal_ : nullptr; }
   /// The calls from now on count their deadline (transfer_timeout) from
   /// `start`; an unset one counts from each call's own start.
   void CountDeadlineFrom(std::chrono::steady_clock::time_point start) { callStart_ = start; }
@@ -103,6 +107,7 @@ class KvProxyBase : public soap {
            Response *response, const char *responseTag) {
     if (!soap_endpoint) soap_endpoint = defaultEndpoint_;
     frame_.StartCall(this, callStart_);
+    replyRefusal_ = nullptr;
     setCookies_.Clear();
     cookieFields_.Start();
     cookiesOutOfMemory_ = false;
@@ -136,8 +141,6 @@ class KvProxyBase : public soap {
   int ReadFault();
   // Inflates the rest of a compressed plain body to its stream's end.
   int InflateRest();
-  // Reads the rest of the root element through the text check.
-  void CheckRest();
   int ClassifyFault(int result);
   // The reply's XML text passes through textFilter_ (see ReplyTextFilter.h),
   // read in the encoding that labels it (see ContentCharset.h).
@@ -261,6 +264,7 @@ class KvProxyBase : public soap {
   // The send time-out, not the deadline, ended a wait to send.
   bool sendTimedOut_ = false;
   char limitText_[96] = {};
+  const char *replyRefusal_ = nullptr;
   ReplyTextFilter textFilter_;
   // The runtime read an end tag out of step with the text (EndTagRead), or
   // the end of the envelope where the text check saw no end of the root.

@@ -143,7 +143,7 @@ TEST(HostileServer, ManyAttributesAreRefused) {
   Outcome o = host.Find();
   EXPECT_FALSE(o.state);
   EXPECT_EQ(o.code, L"5");
-  EXPECT_EQ(o.text, L"Broken reply");
+  EXPECT_EQ(o.text, L"Broken reply: The reply holds an element with more than 64 attributes");
 }
 
 struct Case {

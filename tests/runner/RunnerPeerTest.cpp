@@ -299,6 +299,10 @@ TEST_F(RunnerPeerTest, FaultsBecomeTheErrorRecord) {
        "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
        "<faultcode>soap:Server</faultcode></soap:Fault></soap:Body></soap:Envelope>",
        SOAP_SVR_FAULT, L"SOAP-ENV:Server", L"", false},
+      // The client's own refusal of the reply names its reason.
+      {"a reply the check refuses",
+       "<!DOCTYPE x><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body/></soap:Envelope>",
+       SOAP_SYNTAX_ERROR, L"SOAP-ENV:Server", L"Broken reply: The reply holds a DOCTYPE or another declaration", false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,6 +316,7 @@ TEST_F(RunnerPeerTest, FaultsBecomeTheErrorRecord) {
     EXPECT_EQ(e.isClientFault, c.isClientFault);
     ASSERT_EQ(log.Lines().size(), 7u);
     EXPECT_EQ(log.Lines()[1], "[4] EndPoint = " + peer.Url(path));
+    EXPECT_EQ(log.Lines()[5], "[4] FaultMessage = " + WRENCH::ConvertGBKToUtf8(c.faultMessage));
   }
 }
 

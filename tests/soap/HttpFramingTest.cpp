@@ -60,6 +60,8 @@ struct Outcome {
   int result = -100;
   size_t rules = 0;
   std::string name;
+  std::string fault;
+  std::string detail;
 };
 
 // One listClashRules call on its own thread; a call that has not ended
@@ -78,6 +80,8 @@ Outcome CallBounded(const std::string &url, int recvTimeout, int transferTimeout
     o.result = proxy.listClashRules(&request, &response);
     o.rules = response.return_.size();
     if (o.rules && response.return_[0]->ruleName) o.name = *response.return_[0]->ruleName;
+    if (const char *text = proxy.soap_fault_string()) o.fault = text;
+    if (const char *text = proxy.soap_fault_detail()) o.detail = text;
     return o;
   });
   if (!outcome) {
@@ -124,6 +128,13 @@ TEST(HttpFraming, GoodRepliesEndWithTheirFrame) {
                                         Chunked(kEnvelope, 100) + "0\r\n\r\n"},
       {"interim responses first", "HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" +
                                       Head("text/xml", Length(kEnvelope.size())) + kEnvelope},
+      {"chunk extensions, leading zeros and trailer fields",
+       Head("text/xml", "Transfer-Encoding: chunked\r\n") + "00" + Chunked(kEnvelope.substr(0, 40), 40) +
+           Chunked(kEnvelope.substr(40), 1000).insert(Chunked(kEnvelope.substr(40), 1000).find('\r'),
+                                                       " ; a ; b = c;q=\"x\\\"y;\"\t") +
+           "000;last\r\nX-Checksum: 1\t2\r\nX-Empty:\r\n\r\n"},
+      {"a tab in a field's value", Head("text/xml; charset=utf-8", Length(kEnvelope.size()) + "X-A:\ta\tb\r\n") +
+                                       kEnvelope},
   };
   for (const Case &c : kCases) {
     for (bool keepOpen : {false, true}) {
@@ -201,6 +212,87 @@ TEST(HttpFraming, ContentLengthBeyondReasonIsRefused) {
     SCOPED_TRACE(head);
     ScriptedServer server(ScriptedServer::AtOnce(head + html), false);
     EXPECT_EQ(CallBounded(server.Url(), 5, 0).result, SOAP_LENGTH);
+  }
+}
+
+// Replies refused for their framing, their head's grammar, the text check
+// or the runtime, each by the first refusal in its bytes, with its reason,
+// however the bytes arrive (at once, in pieces of 1 and 7): and at once,
+// though the server then stalls with more owed, so that nothing but the
+// refusal ends the call (well before the receive time-out).
+TEST(HttpFraming, RefusedRepliesEndAtOnceWithTheirReason) {
+  const std::string chunked = Head("text/xml", "Transfer-Encoding: chunked\r\n");
+  const std::string first = kEnvelope.substr(0, 40), rest = kEnvelope.substr(40);
+  const std::string broken = "The reply's chunked framing is broken: ";
+  const std::string sizeNoNumber = broken + "a chunk's size is no hexadecimal number";
+  const std::string noDataEnd = broken + "a chunk's data is not followed by CR LF";
+  const std::string lineEnd = broken + "a chunk's line does not end in CR LF";
+  const std::string extension = broken + "a chunk's line holds a malformed extension";
+  const std::string trailer = broken + "its trailer is malformed or does not end in CR LF";
+  const std::string control = "The reply's HTTP head holds a NUL, a bare CR or another control character";
+  const std::string open = kEnvelope.substr(0, kEnvelope.find("<CLASHRULE:"));
+  // The runtime reads the body of a status from 600 on itself, chunks and
+  // all, as the fault's detail.
+  const std::string errorPage = "HTTP/1.1 600 Odd\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n";
+  struct Refused {
+    const char *name;
+    std::string reply;  // the server stalls after it
+    int code;
+    std::string fault;
+    std::string detail;
+  } kCases[] = {
+      // The runtime's refusal: the check reads no further.
+      {"an element that is neither the response nor a fault, the rest owed",
+       Head("text/xml", Length(kEnvelope.size() + 100)) + open + "<x:other xmlns:x=\"urn:x\"><a>1</a>", SOAP_TAG_MISMATCH,
+       "Unexpected element in the SOAP body", ""},
+      {"the check's refusal, the rest owed",
+       Head("text/xml", Length(kEnvelope.size() + 100)) + open + "<CLASHRULE:listClashRulesResponse" + kClashNs +
+           "><return><ruleName>a</ruleName></return><a></b>",
+       SOAP_SYNTAX_ERROR, "Broken reply", "The reply holds an end tag that does not match its start tag"},
+      {"text between two chunks", chunked + Chunked(first, 40) + "XYZ" + Chunked(rest, 1000) + "0\r\n\r\n",
+       SOAP_LENGTH, sizeNoNumber, ""},
+      {"no line end after a chunk's data", chunked + "28\r\n" + first + Chunked(rest, 1000) + "0\r\n\r\n",
+       SOAP_LENGTH, noDataEnd, ""},
+      {"a negative chunk size", chunked + "-5\r\n" + first.substr(0, 5) + "\r\n", SOAP_LENGTH, sizeNoNumber, ""},
+      {"a chunk line without its size", chunked + Chunked(first, 40) + "\r\n" + Chunked(rest, 1000), SOAP_LENGTH,
+       sizeNoNumber, ""},
+      {"a chunk line ended by a bare LF", chunked + "28\n" + first + "\r\n", SOAP_LENGTH, lineEnd, ""},
+      {"a chunk extension without a name", chunked + "28;=x\r\n" + first + "\r\n", SOAP_LENGTH, extension, ""},
+      {"a chunk extension with a control byte", chunked + "28;a=\"\x01\"\r\n" + first + "\r\n", SOAP_LENGTH,
+       extension, ""},
+      {"a trailer line that is no field", chunked + Chunked(kEnvelope, 1000) + "0\r\nno field\r\n\r\n",
+       SOAP_LENGTH, trailer, ""},
+      {"an error page's chunks read by the runtime, text between them",
+       errorPage + Chunked("<html>error page</html>", 6) + "XYZ" + "0\r\n\r\n", SOAP_LENGTH, sizeNoNumber, ""},
+      {"a NUL in the Content-Length", Head("text/xml", std::string("Content-Length: 40\0, 5\r\n", 24)) + first,
+       SOAP_HDR, control, ""},
+      {"a NUL in a field's name", Head("text/xml", std::string("X-\0A: 1\r\n", 9) + Length(kEnvelope.size())),
+       SOAP_HDR, control, ""},
+      {"a NUL in the reason phrase",
+       std::string("HTTP/1.1 200 O\0K\r\n", 18) + "Content-Type: text/xml\r\n" + Length(kEnvelope.size()) + "\r\n",
+       SOAP_HDR, control, ""},
+      {"a bare CR in a field's value", Head("text/xml", "X-A: a\rb\r\n" + Length(kEnvelope.size())), SOAP_HDR,
+       control, ""},
+      {"a control byte in the Content-Type's quoted value",
+       Head("text/xml; charset=\"utf\x01-8\"", Length(kEnvelope.size())), SOAP_HDR, control, ""},
+      {"a DEL in a field's value", Head("text/xml", "X-A: a\x7F\r\n" + Length(kEnvelope.size())), SOAP_HDR, control,
+       ""},
+  };
+  for (const Refused &c : kCases) {
+    const size_t headEnd = c.reply.find("\r\n\r\n") + 4;
+    for (const size_t piece : {0, 1, 7}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece) + " bytes (0: at once)");
+      ScriptedServer server(piece ? ScriptedServer::Trickle(c.reply.substr(0, headEnd), c.reply.substr(headEnd), piece,
+                                                            milliseconds(1))
+                                  : ScriptedServer::AtOnce(c.reply),
+                            true);
+      const auto start = std::chrono::steady_clock::now();
+      const Outcome o = CallBounded(server.Url(), 60, 0, seconds(90));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, seconds(20));
+      EXPECT_EQ(o.result, c.code);
+      EXPECT_EQ(o.fault, c.fault);
+      EXPECT_EQ(o.detail, c.detail);
+    }
   }
 }
 

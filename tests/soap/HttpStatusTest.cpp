@@ -74,6 +74,22 @@ TEST(HttpStatus, BodyThatIsNoEnvelopeGivesTheStatus) {
   }
 }
 
+// A body of success with no element at all (blanks, a comment, an XML
+// declaration) is named as such, whether it comes at once or in pieces.
+TEST(HttpStatus, BodyWithoutElementIsNamed) {
+  for (const std::string body : {std::string(" \r\n\t "), std::string("<!-- nothing -->"),
+                                 std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"),
+                                 std::string("<?xml version=\"1.0\"?><!-- c --><?pi x?> ")}) {
+    for (const size_t piece : {0, 1, 7}) {
+      SCOPED_TRACE(body + ", pieces of " + std::to_string(piece) + " bytes (0: at once)");
+      Result r = Call(LoopbackServer::Http(200, body, "", "text/xml"), piece);
+      EXPECT_EQ(r.code, 200);
+      EXPECT_EQ(r.faultCode, "SOAP-ENV:Server");
+      EXPECT_EQ(r.faultText, "The HTTP 200 reply's body holds no element");
+    }
+  }
+}
+
 // Any three digits the status line may hold: past 599 too, with a SOAP
 // fault in the body or not, a status read as "HTTP Error" with the body as
 // the detail.
@@ -214,9 +230,18 @@ TEST(HttpStatus, InterimResponseFollowedByNoStatusLineIsRefused) {
 
 // A body that cannot be inflated whole is no envelope, but not for want
 // of one: the call says how its compressed data broke, unless the status
-// already tells a failure.
+// already tells a failure and the body is no fault. A fault is inflated to
+// its stream's end as a response is. Alike at once and in pieces of 1 and 7
+// bytes.
 TEST(HttpStatus, BodyThatCannotBeInflatedSaysWhy) {
   const std::string body = LoopbackServer::Envelope("<ns:listClashRulesResponse xmlns:ns=\"http://clash.ws.ruvu/\"/>");
+  const std::string fault = LoopbackServer::Envelope(
+      "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>no rule</faultstring></SOAP-ENV:Fault>");
+  const std::string gzipFault = LoopbackServer::Gzip(fault);
+  std::string badCrcFault = gzipFault;
+  badCrcFault[badCrcFault.size() - 6] ^= 1;
+  std::string badAdlerFault = LoopbackServer::Deflate(fault, false);
+  badAdlerFault.back() ^= 1;
   const std::string gzip = LoopbackServer::Gzip(body);
   const std::string half = gzip.substr(0, gzip.size() / 2);
   std::string badCrc = gzip;
@@ -279,13 +304,28 @@ TEST(HttpStatus, BodyThatCannotBeInflatedSaysWhy) {
        "The reply's compressed data is broken: invalid stored block lengths"},
       {"gzip cut in the middle, status 500", LoopbackServer::Http(500, half, "Content-Encoding: gzip\r\n"), 500,
        "HTTP Error"},
+      {"a gzip fault whose CRC does not match", LoopbackServer::Http(500, badCrcFault, "Content-Encoding: gzip\r\n"),
+       SOAP_ZLIB_ERROR, trailer},
+      {"the same, status 200", LoopbackServer::Http(200, badCrcFault, "Content-Encoding: gzip\r\n"), SOAP_ZLIB_ERROR,
+       trailer},
+      {"a gzip fault without its trailer",
+       LoopbackServer::Http(500, gzipFault.substr(0, gzipFault.size() - 8), "Content-Encoding: gzip\r\n"),
+       SOAP_ZLIB_ERROR, trailer},
+      {"a zlib fault whose checksum does not match",
+       LoopbackServer::Http(500, badAdlerFault, "Content-Encoding: deflate\r\n"), SOAP_ZLIB_ERROR,
+       "The reply's compressed data is broken: incorrect data check"},
+      {"a zlib fault without its checksum",
+       LoopbackServer::Http(500, badAdlerFault.substr(0, badAdlerFault.size() - 4), "Content-Encoding: deflate\r\n"),
+       SOAP_ZLIB_ERROR, cut},
   };
   for (const Case &c : kCases) {
-    SCOPED_TRACE(c.name);
-    Result r = Call(c.reply);
-    EXPECT_EQ(r.code, c.code);
-    EXPECT_EQ(r.faultCode, "SOAP-ENV:Server");
-    EXPECT_EQ(r.faultText, c.text);
+    for (const size_t piece : {0, 1, 7}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece) + " bytes (0: at once)");
+      Result r = Call(c.reply, piece);
+      EXPECT_EQ(r.code, c.code);
+      EXPECT_EQ(r.faultCode, "SOAP-ENV:Server");
+      EXPECT_EQ(r.faultText, c.text);
+    }
   }
 }
 

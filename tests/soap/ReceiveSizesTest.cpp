@@ -2,7 +2,10 @@
 // runtime, the hooks) at every receive size: each fuzz seed of the reply
 // targets, each read with receives of at most 1, 2, 3, 7, 13, 64 and 4,096
 // bytes, gives the code and the fault it gives read whole, and the same
-// records when it succeeds (a call that fails yields none).
+// records when it succeeds (a call that fails yields none). It asks for
+// bytes after the reply's last (a wait, were the server to stall there)
+// as it does read whole, and never once it refused the reply: a refusal
+// is known from the bytes before it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,13 +30,16 @@ struct Reading {
   std::string fault;
   std::string detail;
   std::string records;  // the response as the runtime writes it, of a call that succeeded
+  bool waited = false;  // a receive asked for more after the last byte
   bool operator==(const Reading &other) const {
-    return rc == other.rc && fault == other.fault && detail == other.detail && records == other.records;
+    return rc == other.rc && fault == other.fault && detail == other.detail && records == other.records &&
+           waited == other.waited;
   }
 };
 
 std::ostream &operator<<(std::ostream &os, const Reading &r) {
-  return os << "rc " << r.rc << " [" << r.fault << "] [" << r.detail << "] " << r.records.size() << " bytes of records";
+  return os << "rc " << r.rc << " [" << r.fault << "] [" << r.detail << "] " << r.records.size()
+            << " bytes of records" << (r.waited ? ", waited after the last byte" : "");
 }
 
 // The response written out by a plain engine, attachments inline.
@@ -63,6 +69,7 @@ Reading Read(const std::string &reply, size_t receiveSize, int (Proxy::*operatio
     if (const char *text = proxy.soap_fault_detail()) out.detail = text;
     if (result == SOAP_OK) out.records = Written(response);
   });
+  out.waited = memory.Waited();
   return out;
 }
 
@@ -92,6 +99,9 @@ void ExpectEveryReceiveSizeReadsAlike(const char *target, int (Proxy::*operation
     SCOPED_TRACE(seed.string());
     const std::string bytes = reply(Contents(seed));
     const Reading whole = Read(bytes, 0, operation);
+    // Only a reply that ended short of its message waits after its last
+    // byte and fails.
+    if (whole.waited && whole.rc != SOAP_OK) EXPECT_NE(whole.fault.find("ended"), std::string::npos) << whole;
     for (size_t size : kReceiveSizes) {
       SCOPED_TRACE(size);
       EXPECT_EQ(Read(bytes, size, operation), whole);

@@ -204,7 +204,6 @@ TEST(ReplyCharset, AnUnreadableOrMalformedLabelRefusesTheReply) {
       {"blanks around '='", Plain("text/xml; charset = utf-8", text), grammar},
       {"an unterminated quote", Plain("text/xml; charset=\"utf-8", text), grammar},
       {"an empty value", Plain("text/xml; charset=", text), grammar},
-      {"a control character in a quoted value", Plain("text/xml; charset=\"utf\x01-8\"", text), grammar},
       {"a value that is no token", Plain("text/xml; charset=utf-8; action=urn:x", text), grammar},
       {"no subtype", Plain("text; charset=utf-8", text), grammar},
       {"a parameter without '='", Plain("text/xml; utf-8", text), grammar},

@@ -492,6 +492,72 @@ TEST(ReplyLimits, MemoryFollowsTheBytesThatArrive) {
 
 // The look-aside buffer's steps reach one just past the mark and what a
 // receive can add, close to the bound.
+// A text past the value bound is refused as soon as it passes it, with the
+// one reason, however the reply is framed: no more than the bound and a few
+// receives of it are read.
+TEST(ReplyLimits, TextPastTheBoundIsRefusedAsItPassesIt) {
+  constexpr long kBound = 1 << 20;
+  const std::string body = Rules(std::string(16 << 20, 'x'));
+  const std::string type = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
+  std::string chunked = type + "Transfer-Encoding: chunked\r\n\r\n";
+  for (size_t at = 0; at < body.size(); at += 65536) {
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", std::min<size_t>(65536, body.size() - at));
+    chunked += size + body.substr(at, 65536) + "\r\n";
+  }
+  const struct {
+    const char *name;
+    std::string reply;
+  } kCases[] = {
+      {"with a length", LoopbackServer::Http(200, body)},
+      {"to the close", type + "Connection: close\r\n\r\n" + body},
+      {"chunked", chunked + "0\r\n\r\n"},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    MemoryReply memory(c.reply.data(), c.reply.size(), 4096);
+    std::string text;
+    const int rc = memory.Call(
+        &VXClashRuleWebServiceSoapBindingProxy::listClashRules,
+        [&](VXClashRuleWebServiceSoapBindingProxy &proxy) { proxy.SetReplyLimits(0, kBound); },
+        [&](VXClashRuleWebServiceSoapBindingProxy &proxy, CLASHRULE__listClashRulesResponse &, int) {
+          text = FaultText(proxy);
+        });
+    EXPECT_EQ(rc, SOAP_LENGTH);
+    EXPECT_EQ(text, "A value of the reply exceeds the limit of 1048576 bytes");
+    EXPECT_LT(memory.Received(), static_cast<size_t>(2 * kBound));
+  }
+}
+
+// A list holds at most 100,001 entries (the runtime's bound): one more is
+// refused with a reason that names the bound.
+TEST(ReplyLimits, ListEntriesAreBoundByName) {
+  for (const size_t entries : {100001, 100002}) {
+    SCOPED_TRACE(entries);
+    const std::string reply = LoopbackServer::Http(
+        200, LoopbackServer::Envelope("<CLASHRULE:listClashRulesResponse" + kClashNs + ">" +
+                                      Repeated("<return/>", entries) + "</CLASHRULE:listClashRulesResponse>"));
+    MemoryReply memory(reply.data(), reply.size());
+    std::string text;
+    size_t read = 0;
+    const int rc = memory.Call(
+        &VXClashRuleWebServiceSoapBindingProxy::listClashRules, [](VXClashRuleWebServiceSoapBindingProxy &) {},
+        [&](VXClashRuleWebServiceSoapBindingProxy &proxy, CLASHRULE__listClashRulesResponse &response, int) {
+          text = FaultText(proxy);
+          read = response.return_.size();
+        });
+    if (entries == 100001) {
+      EXPECT_EQ(rc, SOAP_OK);
+      EXPECT_EQ(read, entries);
+      continue;
+    }
+    EXPECT_EQ(rc, SOAP_OCCURS);
+    EXPECT_EQ(text,
+              "The reply holds a list of more than 100001 entries, or an element fewer or more times than its type "
+              "allows");
+  }
+}
+
 TEST(ReplyLimits, ValueRoomStepsEndJustPastTheBound) {
   using kv::wire::ValueRoom;
   for (uint64_t bound : {uint64_t{2048}, uint64_t{256} << 10, uint64_t{1} << 20, uint64_t{268435456},

@@ -596,11 +596,8 @@ TEST(ReplyText, TextBesideChildElementsIsRefused) {
       {"text between two paths", 200, Around("", "<return><pathName>a</pathName></return>2")},
       {"text before a path's first field", 200, Around("", "<return>2<pathName>a</pathName></return>")},
       {"text after a path's last field", 200, Around("", "<return><pathName>a</pathName>2</return>")},
-      {"text in the body before the response", 200, kEnv + "xx" + Around("", "").substr(kEnv.size())},
-      // The runtime fails on text in the envelope before its body, and skips
-      // a header element, also one it must understand, after text.
-      {"text in the envelope before the body", 200,
-       Around("", "").insert(kEnv.size() - std::strlen("<SOAP-ENV:Body>"), "x")},
+      // The runtime skips a header element, also one it must understand,
+      // after text.
       {"text between the header and the body", 200,
        Around("", "").insert(kEnv.size() - std::strlen("<SOAP-ENV:Body>"), "<SOAP-ENV:Header/>x")},
       {"text beside an element of the header", 200,
@@ -622,6 +619,20 @@ TEST(ReplyText, TextBesideChildElementsIsRefused) {
     EXPECT_EQ(r.rc, SOAP_SYNTAX_ERROR);
     EXPECT_EQ(r.fault, "Broken reply");
     EXPECT_EQ(r.detail, "The reply holds an element with text beside its child elements");
+    // The path before the refused text was read, however the reply came.
+    EXPECT_EQ(r.pathName, std::strcmp(c.name, "text between two paths") == 0 ? "a" : "");
+  }
+  // The runtime itself refuses text where it expects the Body or the
+  // response, at the text's first byte: that refusal comes first, before
+  // the check can know that an element follows.
+  for (const auto &[name, body] : {std::pair<const char *, std::string>{"text in the body before the response",
+                                                                         kEnv + "xx" + Around("", "").substr(kEnv.size())},
+                                   {"text in the envelope before the body",
+                                    Around("", "").insert(kEnv.size() - std::strlen("<SOAP-ENV:Body>"), "x")}}) {
+    SCOPED_TRACE(name);
+    Result r = ListPaths(LoopbackServer::Http(200, body));
+    EXPECT_EQ(r.rc, SOAP_NO_TAG);
+    EXPECT_EQ(r.fault, "Validation constraint violation: element tag expected");
     EXPECT_EQ(r.pathName, "");
   }
   for (const char *detail : {"detail", "SOAP-ENV:Detail"}) {

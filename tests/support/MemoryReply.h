@@ -55,6 +55,12 @@ class MemoryReply {
 
   static constexpr const char *kEndpoint = "http://127.0.0.1:1/RUVU/memory";
 
+  /// Whether a receive asked for more after the last byte: against a
+  /// server that stalls there, a wait for the receive time-out.
+  bool Waited() const { return waited_; }
+  /// The reply's bytes received so far.
+  size_t Received() const { return pos_; }
+
  private:
   static SOAP_SOCKET Open(struct soap *engine, const char *, const char *, int) {
     engine->error = SOAP_OK;
@@ -67,6 +73,7 @@ class MemoryReply {
     auto *reply = static_cast<MemoryReply *>(engine->user);
     if (reply->readSize_ && len > reply->readSize_) len = reply->readSize_;
     const size_t n = reply->size_ - reply->pos_ < len ? reply->size_ - reply->pos_ : len;
+    if (n == 0) reply->waited_ = true;
     std::memcpy(buf, reply->data_ + reply->pos_, n);
     reply->pos_ += n;
     return n;
@@ -76,6 +83,7 @@ class MemoryReply {
   size_t size_;
   size_t readSize_;
   size_t pos_ = 0;
+  bool waited_ = false;
 };
 
 }  // namespace kv::test

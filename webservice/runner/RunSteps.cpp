@@ -243,6 +243,9 @@ void RecordResult(RunState &state, RunCall &call, const std::string &endpoint, i
     // server's fault; callers rely on the client's, which 2.7 gave.
     if (connection == kv::wire::KvProxyBase::Connection::kFailed && code) code = "SOAP-ENV:Client";
     FillServError(code, text, error);
+    // A reply refused as broken says why, in the transcript and the log too.
+    if (const char *why = state.proxy.ReplyRefusal())
+      error.faultMessage += L": " + WRENCH::ConvertUtf8ToGBK(why);
     // A connection closed or timed out before the reply leaves no fault
     // text behind.
     if (error.faultMessage.empty() && rc == SOAP_EOF && connection == kv::wire::KvProxyBase::Connection::kMade)

@@ -92,18 +92,38 @@ void ReplyTextFilter::Start(TextEncoding encoding) {
 }
 
 int ReplyTextFilter::Filter(char *buf, size_t *len, size_t maxlen) {
-  if (refusal_) return outOfMemory_ ? SOAP_EOM : SOAP_SYNTAX_ERROR;
+  if (refusal_) return RefusedOutput(buf, len, maxlen);
   if (state_ == State::kDone && !heldSize_ && !out_.OwedSize()) {
     if (rootEnded_) afterRoot_ += *len;
     return SOAP_OK;
   }
   try {
-    return Run(buf, len, maxlen);
+    const int result = Run(buf, len, maxlen);
+    if (refusal_) {
+      // What came before the refused byte goes on; the refusal is the next
+      // call's answer.
+      const size_t before = refusedAt_ ? out_.Give(maxlen) : 0;
+      *len = before;
+      if (before == 0) return RefusedOutput(buf, len, maxlen);
+    }
+    return result;
   } catch (const std::bad_alloc &) {
-    outOfMemory_ = true;
+    outOfMemory_ = delivered_ = true;
     refusal_ = kNoMemory;
     return SOAP_EOM;
   }
+}
+
+int ReplyTextFilter::RefusedOutput(char *buf, size_t *len, size_t maxlen) {
+  if (outOfMemory_) return SOAP_EOM;
+  *len = 0;
+  if (out_.OwedSize()) {
+    out_.Begin(buf);
+    *len = out_.Give(maxlen);
+    return SOAP_OK;
+  }
+  delivered_ = true;
+  return SOAP_SYNTAX_ERROR;
 }
 
 int ReplyTextFilter::Run(char *buf, size_t *len, size_t maxlen) {
@@ -118,7 +138,7 @@ int ReplyTextFilter::Run(char *buf, size_t *len, size_t maxlen) {
     out_.Begin(buf);
     apart_.assign(held_, heldSize_);
     apart_.append(buf, n);
-    if (!ReadApart()) return SOAP_SYNTAX_ERROR;
+    if (!ReadApart()) return CutAtRefusal(apart_.data() + apart_.size());
   } else {
     const size_t fit = std::min(n, maxlen - front);
     apart_.assign(buf + fit, n - fit);
@@ -127,17 +147,26 @@ int ReplyTextFilter::Run(char *buf, size_t *len, size_t maxlen) {
     std::memcpy(buf + owed, held_, heldSize_);
     const char *end = buf + front + fit;
     const char *stop = Region(buf + owed, end);
-    if (!stop) return SOAP_SYNTAX_ERROR;
+    if (!stop) return CutAtRefusal(end);
     if (apart_.empty()) {
-      if (!Hold(stop, end)) return SOAP_SYNTAX_ERROR;
+      if (!Hold(stop, end)) return CutAtRefusal(end);
     } else {
       apart_.insert(0, stop, static_cast<size_t>(end - stop));
       out_.Drop(end);
       heldSize_ = 0;
-      if (!ReadApart()) return SOAP_SYNTAX_ERROR;
+      if (!ReadApart()) return CutAtRefusal(apart_.data() + apart_.size());
     }
   }
   *len = out_.Give(maxlen);
+  return SOAP_OK;
+}
+
+int ReplyTextFilter::CutAtRefusal(const char *end) {
+  heldSize_ = 0;
+  if (refusedAt_) {
+    out_.Keep(refusedAt_);
+    out_.Drop(end);
+  }
   return SOAP_OK;
 }
 
@@ -151,7 +180,7 @@ bool ReplyTextFilter::ReadApart() {
 
 bool ReplyTextFilter::Hold(const char *stop, const char *end) {
   heldSize_ = static_cast<size_t>(end - stop);
-  if (heldSize_ > kMaxHeld) return Refuse(kMalformedTag);  // no construct held back is that long
+  if (heldSize_ > kMaxHeld) return Refuse(stop, kMalformedTag);  // no construct held back is that long
   std::memcpy(held_, stop, heldSize_);
   out_.Drop(end);
   return true;
@@ -170,18 +199,19 @@ const char *ReplyTextFilter::Region(const char *p, const char *end) {
 }
 
 // Text other than blanks in the open element.
-__attribute__((always_inline)) inline bool ReplyTextFilter::Words() {
+__attribute__((always_inline)) inline bool ReplyTextFilter::Words(const char *at) {
   if (text_) return true;
-  if (child_ && !MayMix()) return Refuse(kMixed);
+  if (child_ && !MayMix()) return Refuse(at, kMixed);
   text_ = true;
   return true;
 }
 
 // A start tag's '<' and the first byte of its name.
-__attribute__((always_inline)) inline bool ReplyTextFilter::BeginElement() {
-  if (place_ == Place::kEpilog) return Refuse(kSecondRoot);
-  if (text_ && !MayMix()) return Refuse(kMixed);
+__attribute__((always_inline)) inline bool ReplyTextFilter::BeginElement(const char *at) {
+  if (place_ == Place::kEpilog) return Refuse(at, kSecondRoot);
+  if (text_ && !MayMix()) return Refuse(at, kMixed);
   names_.Begin();
+  rootBegun_ = true;
   slash_ = false;
   namePart_ = NamePart::kFirst;
   tagBlank_ = false;
@@ -222,7 +252,7 @@ inline const char *ReplyTextFilter::Ordinary(const char *p, const char *end, con
     case ByteClass::kReturn:
       return LineEnd(p, end, lineEnd);
     case ByteClass::kControl:
-      return Refuse(kForbiddenChar);
+      return Refuse(p, kForbiddenChar);
     case ByteClass::kHigh:
       break;
     default:
@@ -245,7 +275,7 @@ inline const char *ReplyTextFilter::Ordinary(const char *p, const char *end, con
     case Decoded::Kind::kNotAscii:
       break;
   }
-  return Refuse(RefusalOf(d));
+  return Refuse(p, RefusalOf(d));
 }
 
 __attribute__((always_inline)) inline const char *ReplyTextFilter::Blanks(const char *p, const char *end) {
@@ -339,32 +369,32 @@ content:
     // Between the bytes of interest the only blank is the space.
     if (p != run && !text_) {
       while (run < p && *run == ' ') ++run;
-      if (run < p && !Words()) return nullptr;
+      if (run < p && !Words(run)) return nullptr;
     }
     if (p == end) return Wait(end, State::kText);
     switch (ClassAt(p)) {
       case ByteClass::kLt:
         goto lt;
       case ByteClass::kAmp:
-        if (!Words()) return nullptr;
+        if (!Words(p)) return nullptr;
         StartReference(p++, State::kText);
         goto reference;
       case ByteClass::kSlash:
-        if (!Words()) return nullptr;
+        if (!Words(p)) return nullptr;
         if ((q = Slash(p, end, kGtInText)) == p) return Wait(p, State::kText);
         p = q;
         continue;
       case ByteClass::kBracket:
-        if (!Words()) return nullptr;
+        if (!Words(p)) return nullptr;
         if (end - p < 2 || (p[1] == ']' && end - p < 3)) return Wait(p, State::kText);
-        if (p[1] == ']' && p[2] == '>') return Refuse(kCdataEnd);
+        if (p[1] == ']' && p[2] == '>') return Refuse(p, kCdataEnd);
         ++p;
         continue;
       default:
         q = Ordinary(p, end, "\n");
         if (!q) return nullptr;
         if (q == p) return Wait(p, State::kText);
-        if (ClassAt(p) == ByteClass::kHigh && !Words()) return nullptr;
+        if (ClassAt(p) == ByteClass::kHigh && !Words(p)) return nullptr;
         p = q;
         continue;
     }
@@ -404,7 +434,7 @@ around:
     // element is no XML; after an empty root it is text after it.
     if (!mark && (q = Unexpected(p, end, nullptr)) != nullptr) return Wait(q, State::kText);
     if (refusal_) return nullptr;
-    if (place_ == Place::kEpilog) return Refuse(kTextOutside);
+    if (place_ == Place::kEpilog) return Refuse(p, kTextOutside);
     NoXml(mark);
     return end;
   }
@@ -414,7 +444,7 @@ lt:
   if (end - p < 2) return Wait(p, State::kText);
   if (place_ == Place::kContent) longestText_ = std::max(longestText_, At(p) - textStart_);
   if (p[1] == '/') {
-    if (!names_.Depth()) return Refuse(kMismatchedEnd);
+    if (!names_.Depth()) return Refuse(p, kMismatchedEnd);
     matched_ = 0;
     slash_ = false;
     p += 2;
@@ -434,7 +464,7 @@ lt:
       goto comment;
     }
     if (have >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
-      if (place_ != Place::kContent) return Refuse(kCdataOutside);
+      if (place_ != Place::kContent) return Refuse(p, kCdataOutside);
       p += 9;
       goto cdata;
     }
@@ -445,7 +475,7 @@ lt:
     if (i == have) return Wait(p, State::kText);
     return Unexpected(p + i, end, kOtherDeclaration) ? Wait(p, State::kText) : nullptr;
   }
-  if (!BeginElement()) return nullptr;
+  if (!BeginElement(p)) return nullptr;
   ++p;
   goto start_name;
 
@@ -513,7 +543,7 @@ attribute_name:
   if (namePart_ == NamePart::kFirst || namePart_ == NamePart::kAfterColon ||
       (ClassAt(p) != ByteClass::kEquals && !xml::IsBlankOrReturn(ClassAt(p))))
     return (q = Unexpected(p, end, kMalformedTag)) ? Wait(q, State::kAttributeName) : nullptr;
-  if (!AddAttribute(attribute_)) return nullptr;
+  if (!AddAttribute(attribute_, p)) return nullptr;
   goto before_equals;
 
 before_equals:
@@ -541,7 +571,7 @@ value:
         tagBlank_ = false;
         goto tag_space;
       case ByteClass::kLt:
-        return Refuse(kMalformedTag);
+        return Refuse(p, kMalformedTag);
       case ByteClass::kAmp:
         StartReference(p++, State::kValue);
         goto reference;
@@ -579,24 +609,24 @@ end_name:
       if (p == end) return Wait(end, State::kEndName);
       const ByteClass c = ClassAt(p);
       if (c == ByteClass::kGt || xml::IsBlankOrReturn(c)) {
-        if (matched_ != topSize) return Refuse(matched_ ? kMismatchedEnd : kMalformedTag);
+        if (matched_ != topSize) return Refuse(p, matched_ ? kMismatchedEnd : kMalformedTag);
         goto end_space;
       }
-      if (c == ByteClass::kControl) return Refuse(kForbiddenChar);
+      if (c == ByteClass::kControl) return Refuse(p, kForbiddenChar);
       const char *bytes = p;
       size_t size = 1, taken = 1;
       Decoded d{Decoded::Kind::kChar};
       if (c == ByteClass::kHigh) {
         d = xml::DecodeHigh(encoding_, p, end);
         if (d.kind == Decoded::Kind::kPartial) return Wait(p, State::kEndName);
-        if (const char *why = RefusalOf(d)) return Refuse(why);
+        if (const char *why = RefusalOf(d)) return Refuse(p, why);
         size = taken = d.size;
         if (d.kind == Decoded::Kind::kRepaired) {
           bytes = d.out;
           size = d.outSize;
         }
       }
-      if (size > topSize - matched_ || std::memcmp(top + matched_, bytes, size) != 0) return Refuse(kMismatchedEnd);
+      if (size > topSize - matched_ || std::memcmp(top + matched_, bytes, size) != 0) return Refuse(p, kMismatchedEnd);
       if (d.kind == Decoded::Kind::kRepaired) out_.Replace(p, p + taken, bytes, size);
       matched_ += size;
       p += taken;
@@ -646,7 +676,7 @@ cdata:
     p = xml::scan::FindInCdata(p, end);
     if (p != run && !text_) {
       while (run < p && *run == ' ') ++run;
-      if (run < p && !Words()) return nullptr;
+      if (run < p && !Words(run)) return nullptr;
     }
     if (p == end) return Wait(end, State::kCdata);
     if (*p == ']') {
@@ -655,12 +685,12 @@ cdata:
         p += 3;
         goto text;
       }
-      if (!Words()) return nullptr;
+      if (!Words(p)) return nullptr;
       ++p;
       continue;
     }
     if (*p == '/') {
-      if (!Words()) return nullptr;
+      if (!Words(p)) return nullptr;
       if ((q = Slash(p, end, kGtInCdata)) == p) return Wait(p, State::kCdata);
       p = q;
       continue;
@@ -668,7 +698,7 @@ cdata:
     q = Ordinary(p, end, "\n");
     if (!q) return nullptr;
     if (q == p) return Wait(p, State::kCdata);
-    if (ClassAt(p) == ByteClass::kHigh && !Words()) return nullptr;
+    if (ClassAt(p) == ByteClass::kHigh && !Words(p)) return nullptr;
     p = q;
   }
 
@@ -690,7 +720,7 @@ target:
   if (namePart_ == NamePart::kFirst) return (q = Unexpected(p, end, kMalformedInstruction)) ? Wait(q, State::kTarget) : nullptr;
   if (*p == '?') {
     // "?>" at once.
-    if (EndTarget('?') == Target::kRefused) return nullptr;
+    if (EndTarget('?', p) == Target::kRefused) return nullptr;
     if (end - p < 2) return Wait(p, State::kTarget);
     if (p[1] != '>') return Unexpected(p + 1, end, kMalformedInstruction) ? Wait(p, State::kTarget) : nullptr;
     p += 2;
@@ -698,7 +728,7 @@ target:
   }
   if (!xml::IsBlankOrReturn(ClassAt(p)))
     return (q = Unexpected(p, end, kMalformedInstruction)) ? Wait(q, State::kTarget) : nullptr;
-  switch (EndTarget(' ')) {
+  switch (EndTarget(' ', p)) {
     case Target::kRefused:
       return nullptr;
     case Target::kDeclaration:
@@ -728,7 +758,7 @@ instruction:
       continue;
     }
     if (*p == '<' || *p == '>') {
-      if (questioned_) return Refuse(kAfterQuestion);
+      if (questioned_) return Refuse(p, kAfterQuestion);
       ++p;
       continue;
     }
@@ -752,7 +782,7 @@ declaration:
         q = Ordinary(p, end, "\n");
         if (!q) return nullptr;
         if (q == p) return Wait(p, State::kDeclaration);
-        if (ClassAt(p) == ByteClass::kHigh) return Refuse(kMalformedDeclaration);
+        if (ClassAt(p) == ByteClass::kHigh) return Refuse(p, kMalformedDeclaration);
         c = '\n';
         break;
       }
@@ -768,22 +798,22 @@ declaration:
         if (!EndDeclaration(p)) return nullptr;
         goto text;
       case xml::XmlDeclaration::Step::kMalformed:
-        return Refuse(kMalformedDeclaration);
+        return Refuse(p, kMalformedDeclaration);
       case xml::XmlDeclaration::Step::kUnknownEncoding:
-        return Refuse(kUnknownEncoding);
+        return Refuse(p, kUnknownEncoding);
     }
   }
 
 reference:
   for (;;) {
     if (p == end) return Wait(end, State::kReference);
-    if (ClassAt(p) == ByteClass::kControl) return Refuse(kForbiddenChar);
+    if (ClassAt(p) == ByteClass::kControl) return Refuse(ReferenceAt(), kForbiddenChar);
     switch (reference_.Read(*p)) {
       case xml::Reference::Step::kMore:
         ++p;
         continue;
       case xml::Reference::Step::kMalformed:
-        return Refuse(kMalformedReference);
+        return Refuse(ReferenceAt(), kMalformedReference);
       case xml::Reference::Step::kEnd:
         if (!EndReference(p)) return nullptr;
         ++p;
@@ -794,13 +824,13 @@ reference:
 }
 
 const char *ReplyTextFilter::Unexpected(const char *at, const char *end, const char *why) {
-  if (ClassAt(at) == ByteClass::kControl) return Refuse(kForbiddenChar);
+  if (ClassAt(at) == ByteClass::kControl) return Refuse(at, kForbiddenChar);
   if (ClassAt(at) == ByteClass::kHigh) {
     const Decoded d = xml::DecodeHigh(encoding_, at, end);
     if (d.kind == Decoded::Kind::kPartial) return at;
-    if (const char *why = RefusalOf(d)) return Refuse(why);
+    if (const char *why = RefusalOf(d)) return Refuse(at, why);
   }
-  return why ? Refuse(why) : nullptr;
+  return why ? Refuse(at, why) : nullptr;
 }
 
 template <class Sink>
@@ -834,7 +864,7 @@ ReplyTextFilter::NameStop ReplyTextFilter::ReadName(const char *&at, const char 
         return NameStop::kPartial;
       case Decoded::Kind::kForbidden:
       case Decoded::Kind::kNotAscii:
-        Refuse(RefusalOf(d));
+        Refuse(p, RefusalOf(d));
         return NameStop::kRefused;
       case Decoded::Kind::kChar:
       case Decoded::Kind::kRepaired:
@@ -855,16 +885,16 @@ ReplyTextFilter::NameStop ReplyTextFilter::ReadName(const char *&at, const char 
   }
 }
 
-bool ReplyTextFilter::AddAttribute(const std::string &name) {
+bool ReplyTextFilter::AddAttribute(const std::string &name, const char *at) {
   switch (attributes_.Add(name.data(), name.size())) {
     case xml::AttributeSet::Added::kOk:
       return true;
     case xml::AttributeSet::Added::kDuplicate:
-      return Refuse(kDuplicateAttribute);
+      return Refuse(at, kDuplicateAttribute);
     case xml::AttributeSet::Added::kTooMany:
-      return Refuse(kTooManyAttributes);
+      return Refuse(at, kTooManyAttributes);
     case xml::AttributeSet::Added::kTooManyNames:
-      return Refuse(kTooManyNames);
+      return Refuse(at, kTooManyNames);
   }
   return false;
 }
@@ -881,14 +911,14 @@ bool ReplyTextFilter::EndReference(const char *semicolon) {
     case xml::Reference::Refers::kEntity:
       break;
     case xml::Reference::Refers::kCharacter:
-      if (!xml::IsXmlChar(reference_.cp())) return Refuse(kForbiddenChar);
+      if (!xml::IsXmlChar(reference_.cp())) return Refuse(ReferenceAt(), kForbiddenChar);
       break;
     case xml::Reference::Refers::kUndeclared:
-      return Refuse(kUndeclaredEntity);
+      return Refuse(ReferenceAt(), kUndeclaredEntity);
     case xml::Reference::Refers::kBadNumber:
-      return Refuse(kMalformedCharacterReference);
+      return Refuse(ReferenceAt(), kMalformedCharacterReference);
     case xml::Reference::Refers::kMalformed:
-      return Refuse(kMalformedReference);
+      return Refuse(ReferenceAt(), kMalformedReference);
   }
   const char *start = referenceStart_;
   referenceStart_ = nullptr;
@@ -921,15 +951,15 @@ void ReplyTextFilter::HoldReference(const char *from, const char *end) {
   referenceStart_ = nullptr;
 }
 
-ReplyTextFilter::Target ReplyTextFilter::EndTarget(char after) {
+ReplyTextFilter::Target ReplyTextFilter::EndTarget(char after, const char *at) {
   const bool xmlName = targetSize_ == 3 && (target_[0] | 0x20) == 'x' && (target_[1] | 0x20) == 'm' &&
                        (target_[2] | 0x20) == 'l';
   if (!xmlName) {
     if (place_ == Place::kStart) place_ = Place::kProlog;
     return Target::kInstruction;
   }
-  if (place_ != Place::kStart) return Refuse(kLateDeclaration), Target::kRefused;
-  if (std::memcmp(target_, "xml", 3) != 0 || after == '?') return Refuse(kMalformedDeclaration), Target::kRefused;
+  if (place_ != Place::kStart) return Refuse(at, kLateDeclaration), Target::kRefused;
+  if (std::memcmp(target_, "xml", 3) != 0 || after == '?') return Refuse(at, kMalformedDeclaration), Target::kRefused;
   place_ = Place::kProlog;
   return Target::kDeclaration;
 }
@@ -940,7 +970,7 @@ ReplyTextFilter::Target ReplyTextFilter::EndTarget(char after) {
 bool ReplyTextFilter::EndDeclaration(const char *after) {
   TextEncoding named;
   if (!declaration_.Named(&named)) return true;
-  if (marked_ && named != TextEncoding::kUtf8) return Refuse(kOtherThanMark);
+  if (marked_ && named != TextEncoding::kUtf8) return Refuse(after, kOtherThanMark);
   encoding_ = named;
   if (named == TextEncoding::kLatin1) {
     out_.Keep(after);
@@ -956,8 +986,11 @@ void ReplyTextFilter::NoXml(bool secondMark) {
   state_ = State::kDone;
 }
 
-const char *ReplyTextFilter::Refuse(const char *why) {
-  if (!refusal_) refusal_ = why;
+const char *ReplyTextFilter::Refuse(const char *at, const char *why) {
+  if (!refusal_) {
+    refusal_ = why;
+    refusedAt_ = at;
+  }
   return nullptr;
 }
 

@@ -77,11 +77,14 @@ class ReplyTextFilter {
   /// Filters the `*len` bytes at `buf` in place; up to `maxlen` bytes may be
   /// written back and `*len` says how many were. Output that does not fit,
   /// and the last bytes of a construct the piece ends inside, come with the
-  /// next call (also one with `*len` == 0). Returns 0; SOAP_SYNTAX_ERROR once
-  /// the text was refused, SOAP_EOM when there was no memory to check it.
+  /// next call (also one with `*len` == 0). Returns 0; SOAP_EOM when there
+  /// was no memory to check it. A refused text goes on up to the byte
+  /// refused, whatever the pieces; the call after that output returns
+  /// SOAP_SYNTAX_ERROR, and so does every call after it.
   int Filter(char *buf, size_t *len, size_t maxlen);
-  /// Why the reply was refused; null while it was not.
-  const char *Refusal() const { return refusal_; }
+  /// Why the reply was refused, once a call returned the refusal; null
+  /// before (the reader may have stopped before the byte refused).
+  const char *Refusal() const { return delivered_ ? refusal_ : nullptr; }
   /// Whether the check ran out of memory (then Refusal() says so).
   bool OutOfMemory() const { return outOfMemory_; }
   /// Whether the root element is named otherwise than an envelope: the
@@ -91,11 +94,11 @@ class ReplyTextFilter {
   /// byte order mark among it); null when it is. The check stops there: the
   /// runtime finds no envelope in such a text.
   const char *NotXml() const { return notXml_; }
+  /// Whether the root element's start tag has begun (neither text before
+  /// it nor a refusal ends the check first).
+  bool RootBegun() const { return rootBegun_ || notXml_ || refusal_; }
   /// Whether the root element's end tag has come.
   bool RootEnded() const { return rootEnded_; }
-  /// Whether the check has read all it reads: the root element ended, or
-  /// the text was refused or is no XML.
-  bool Ended() const { return state_ == State::kDone || refusal_; }
   /// The most bytes of input between a tag and the next markup in the
   /// root element: the longest value the runtime may have read.
   uint64_t LongestText() const { return longestText_; }
@@ -138,6 +141,11 @@ class ReplyTextFilter {
   static constexpr size_t kMaxHeld = 16;
 
   int Run(char *buf, size_t *len, size_t maxlen);
+  // After a refusal: the output still owed, else the refusal.
+  int RefusedOutput(char *buf, size_t *len, size_t maxlen);
+  // The output of a refused region ends at the byte refused (the region
+  // read ends at `end`).
+  int CutAtRefusal(const char *end);
   // Reads apart_ as the region that follows the last one.
   bool ReadApart();
   // Holds back [stop, end) for the next call.
@@ -182,23 +190,27 @@ class ReplyTextFilter {
   }
 
   // The rules: each changes the machine's place, or refuses.
-  bool Words();
-  bool BeginElement();
+  bool Words(const char *at);
+  bool BeginElement(const char *at);
   void StartNameRead();
-  bool AddAttribute(const std::string &name);
+  bool AddAttribute(const std::string &name, const char *at);
   void Open(bool empty);
   void Close();
   bool EndReference(const char *semicolon);
   void HoldReference(const char *from, const char *end);
   void StartReference(const char *at, State after);
-  Target EndTarget(char after);
+  Target EndTarget(char after, const char *at);
   bool EndDeclaration(const char *after);
   void NoXml(bool secondMark);
   // Whether the open element may hold text beside child elements: the root
   // after its Body (the runtime reads nothing of it there; it fails on text
   // before the Body) and a fault's detail itself (kept as XML text).
   bool MayMix() const { return (names_.Depth() == 1 && bodyEnded_) || names_.Depth() == literal_; }
-  const char *Refuse(const char *why);
+  // Refuses the text at `at`, in the region being read.
+  const char *Refuse(const char *at, const char *why);
+  // Where the reference being read begins in the region (its start when it
+  // began in an earlier one, whose bytes were held back).
+  const char *ReferenceAt() const { return referenceStart_ ? referenceStart_ : regionStart_; }
 
   State state_ = State::kText;
   State afterReference_ = State::kText;
@@ -208,6 +220,7 @@ class ReplyTextFilter {
   bool marked_ = false;     // the text began with a byte order mark
   bool noEnvelope_ = false;
   bool rootEnded_ = false;
+  bool rootBegun_ = false;
   uint64_t afterRoot_ = 0;  // bytes after the root's end handed on or owed
   const char *regionStart_ = nullptr;  // the region being read, whose first byte is
   uint64_t regionBase_ = 0;            // this far into the input
@@ -240,6 +253,8 @@ class ReplyTextFilter {
   size_t heldSize_ = 0;
   std::string apart_;         // input read apart from the buffer
   const char *refusal_ = nullptr;
+  const char *refusedAt_ = nullptr;  // the byte refused, in the region read
+  bool delivered_ = false;           // a call returned the refusal
   const char *notXml_ = nullptr;
 };
 
