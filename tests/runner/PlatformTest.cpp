@@ -315,16 +315,30 @@ TEST(LogMsg, ALogThatCannotBeUsedIsSaidOnceAndNeverWaitedFor) {
   std::filesystem::remove_all(root);
 }
 
+// An installation root of the test's own for the log, the earlier one
+// given back after.
+struct LogRoot {
+  explicit LogRoot(const char *name)
+      : path(::testing::TempDir() + name + std::to_string(getpid())),
+        log(path + "/log/log.log"),
+        before(WRENCH::CLogMsg::GetInstallRoot()) {
+    std::filesystem::remove_all(path);
+    WRENCH::CLogMsg::SetInstallRoot(path);
+  }
+  ~LogRoot() {
+    WRENCH::CLogMsg::SetInstallRoot(before);
+    std::filesystem::remove_all(path);
+  }
+  const std::string path, log, before;
+};
+
 // Two processes appending to one log: each line arrives whole, whatever
 // size the batches of collected trace entries reach, and an entry whose
 // write a file-size limit cuts (as a full disk does) leaves no line for
 // the other process's next entry to join.
 TEST(LogMsg, ProcessesSharingTheLogNeverSplitALine) {
-  const std::string root = ::testing::TempDir() + "kv_log_shared_" + std::to_string(getpid());
-  const std::string log = root + "/log/log.log";
-  const std::string before = WRENCH::CLogMsg::GetInstallRoot();
-  std::filesystem::remove_all(root);
-  WRENCH::CLogMsg::SetInstallRoot(root);
+  const LogRoot root("kv_log_shared_");
+  const std::string &log = root.log;
   const int kLines = 20000;
   const size_t kCut = 20;  // bytes of the cut entry that reach the file
   // Lines of many lengths, so that a batch seldom ends at a round size.
@@ -377,33 +391,24 @@ TEST(LogMsg, ProcessesSharingTheLogNeverSplitALine) {
   EXPECT_TRUE(std::regex_match(broken[0], std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.$)"))) << broken[0];
   EXPECT_EQ(counts["parent"], kLines);
   EXPECT_EQ(counts["child"], kLines);
-  WRENCH::CLogMsg::SetInstallRoot(before);
-  std::filesystem::remove_all(root);
 }
 
 // Another process that holds the log's lock and never lets go (one
 // stopped while it writes) holds no entry back: the entry goes out whole
 // after a short wait.
 TEST(LogMsg, ALockHeldForEverHoldsNoEntryBack) {
-  const std::string root = ::testing::TempDir() + "kv_log_held_" + std::to_string(getpid());
-  const std::string log = root + "/log/log.log";
-  const std::string before = WRENCH::CLogMsg::GetInstallRoot();
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root + "/log");
-  WRENCH::CLogMsg::SetInstallRoot(root);
+  const LogRoot root("kv_log_held_");
   WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR, L"first");
   WRENCH::CLogMsg::Flush();
-  const int holder = open(log.c_str(), O_RDONLY | O_CLOEXEC);  // a lock of its own
+  const int holder = open(root.log.c_str(), O_RDONLY | O_CLOEXEC);  // a lock of its own
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR, L"second");
   WRENCH::CLogMsg::Flush();
-  const std::vector<std::string> lines = ReadLines(log);
+  const std::vector<std::string> lines = ReadLines(root.log);
   close(holder);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[1].find(" second"), std::string::npos) << lines[1];
-  WRENCH::CLogMsg::SetInstallRoot(before);
-  std::filesystem::remove_all(root);
 }
 
 TEST(WebSession, OneStorePerAddressWithItsOwnValuesAndLock) {
