@@ -314,67 +314,85 @@ class Counter : public IClashRuleQuery {
 constexpr int kSides = 3;
 constexpr int kOrders[6][kSides] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}};
 
-// The sides of the large read: the reference client, the raw proxy, the
-// runner used alone, the manager stack.
-constexpr int kReadSides = 4;
-constexpr int kReadOrders[8][kReadSides] = {{0, 1, 2, 3}, {1, 2, 3, 0}, {2, 3, 0, 1}, {3, 0, 1, 2},
-                                            {3, 2, 1, 0}, {0, 3, 2, 1}, {1, 0, 3, 2}, {2, 1, 0, 3}};
-
 struct ReadGoals {
-  double raw;     // raw proxy / reference, 0 for none
-  double runner;  // runner used alone / reference
-  double stack;   // manager stack / reference
+  double raw;    // raw proxy / reference, 0 for none
+  double stack;  // manager stack / reference
 };
 
 bool Read(const std::string &address, int records, int rounds, const ReadGoals &goals, const char *label) {
   kv::bench::CpuPlan::ClientScope pin;
-  Client reference(KV_BENCH_REFERENCE, address), raw("raw", address), runner("runner", address);
-  Client *clients[] = {&reference, &raw, &runner};
+  Client reference(KV_BENCH_REFERENCE, address), raw("raw", address);
   Stack stack(address);
   CHoleResultMgr holes;
-  for (Client *client : clients) client->Find(records);  // warm-up
+  reference.Find(records);  // warm-up
+  raw.Find(records);
   FindThroughManager(holes);
-  std::vector<double> ms[kReadSides], ratio[kReadSides], stackRawRatio, runnerFaults, stackFaults, stackSys;
+  std::vector<double> ms[kSides], faults[kSides], sys[kSides], rawRatio, stackRatio, stackRawRatio;
   for (int r = 0; r < rounds; ++r) {
-    double round[kReadSides] = {};
-    for (int side : kReadOrders[r % 8]) {
-      if (side < 3) {
-        round[side] = clients[side]->Find(records);
-        if (side == 2) runnerFaults.push_back(runner.Faults());
-        continue;
-      }
+    double round[kSides] = {};
+    for (int side : kOrders[r % 6]) {
       Usage u0 = UsageNow();
       auto t0 = Clock::now();
-      if (FindThroughManager(holes) != static_cast<size_t>(records)) std::exit(3);
-      round[3] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      size_t n = records;
+      if (side == 2) {
+        n = FindThroughManager(holes);
+        round[2] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      } else {
+        round[side] = (side == 0 ? reference : raw).Find(records);
+      }
       Usage u1 = UsageNow();
-      stackFaults.push_back(u1.minorFaults - u0.minorFaults);
-      stackSys.push_back(u1.systemMs - u0.systemMs);
-    }
-    for (int side = 0; side < kReadSides; ++side) {
+      if (n != static_cast<size_t>(records)) std::exit(3);
       ms[side].push_back(round[side]);
-      ratio[side].push_back(round[side] / round[0]);
+      faults[side].push_back(u1.minorFaults - u0.minorFaults);
+      sys[side].push_back(u1.systemMs - u0.systemMs);
     }
-    stackRawRatio.push_back(round[3] / round[1]);
+    rawRatio.push_back(round[1] / round[0]);
+    stackRatio.push_back(round[2] / round[0]);
+    stackRawRatio.push_back(round[2] / round[1]);
   }
   std::printf("%s findHoleResults, %d hole results, synchronous (medians of %d rounds, the sides in turn; the\n"
-              "    reference client, the raw proxy and the runner alone each in a process of its own)\n",
+              "    reference client and the raw proxy each in a process of its own)\n",
               label, records, rounds);
   std::printf("  %-22s %10s %14s %16s\n", "", "ms/call", "page faults", "system ms/call");
   std::printf("  %-22s %10.1f %14s %16s\n", "reference client", Median(ms[0]), "-", "-");
   std::printf("  %-22s %10.1f %14s %16s\n", "raw proxy", Median(ms[1]), "-", "-");
-  std::printf("  %-22s %10.1f %14.0f %16s\n", "runner alone", Median(ms[2]), Median(runnerFaults), "-");
-  std::printf("  %-22s %10.1f %14.0f %16.1f\n", "manager stack", Median(ms[3]), Median(stackFaults), Median(stackSys));
+  std::printf("  %-22s %10.1f %14.0f %16.1f\n", "manager stack", Median(ms[2]), Median(faults[2]), Median(sys[2]));
   std::printf("  %-44s %6.2f  (range %.2f to %.2f)\n", "time, manager stack / raw proxy", Median(stackRawRatio),
               *std::min_element(stackRawRatio.begin(), stackRawRatio.end()),
               *std::max_element(stackRawRatio.begin(), stackRawRatio.end()));
   bool ok = true;
   if (goals.raw > 0)
-    ok = Verdict("time, raw proxy / reference", Median(ratio[1]), goals.raw, false) && ok;
+    ok = Verdict("time, raw proxy / reference", Median(rawRatio), goals.raw, false) && ok;
   else
-    std::printf("  %-44s %6.2f\n", "time, raw proxy / reference", Median(ratio[1]));
-  ok = Verdict("time, runner alone / reference", Median(ratio[2]), goals.runner, false) && ok;
-  return Verdict("time, manager stack / reference", Median(ratio[3]), goals.stack, false) && ok;
+    std::printf("  %-44s %6.2f\n", "time, raw proxy / reference", Median(rawRatio));
+  return Verdict("time, manager stack / reference", Median(stackRatio), goals.stack, false) && ok;
+}
+
+// The runner used alone (a process of its own, no host) beside the
+// reference client, in rounds of their own, so that the stack's part reads
+// as it always has.
+bool ReadAlone(const std::string &address, int records, int rounds, double goal, const char *label) {
+  kv::bench::CpuPlan::ClientScope pin;
+  Client reference(KV_BENCH_REFERENCE, address), runner("runner", address);
+  reference.Find(records);  // warm-up
+  runner.Find(records);
+  std::vector<double> ms[2], ratio, faults;
+  for (int r = 0; r < rounds; ++r) {
+    double round[2] = {};
+    for (int side : {r % 2, 1 - r % 2}) {
+      round[side] = (side == 0 ? reference : runner).Find(records);
+      if (side == 1) faults.push_back(runner.Faults());
+      ms[side].push_back(round[side]);
+    }
+    ratio.push_back(round[1] / round[0]);
+  }
+  std::printf("%s findHoleResults, %d hole results, the runner used alone (no host, a process of its own)\n"
+              "    beside the reference client (medians of %d rounds, the sides in turn)\n",
+              label, records, rounds);
+  std::printf("  %-22s %10s %14s\n", "", "ms/call", "page faults");
+  std::printf("  %-22s %10.1f %14s\n", "reference client", Median(ms[0]), "-");
+  std::printf("  %-22s %10.1f %14.0f\n", "runner alone", Median(ms[1]), Median(faults));
+  return Verdict("time, runner alone / reference", Median(ratio), goal, false);
 }
 
 // Peak resident memory of three calls of one side, in a fresh process of
@@ -678,12 +696,14 @@ int main(int argc, char **argv) {
 
   if (all || mode == "read" || mode == "peak") {
     kv::bench::CannedServer server([&] { return kv::bench::CannedServer::Replies{{"findHoleResults", HoleReply(records)}}; });
-    if (all || mode == "read") ok = Read(server.Address(), records, 9, {1.0, 1.10, 1.10}, "(a)") && ok;
+    if (all || mode == "read") ok = Read(server.Address(), records, 9, {1.0, 1.10}, "(a)") && ok;
+    if (all || mode == "read") ok = ReadAlone(server.Address(), records, 9, 1.10, "(a2)") && ok;
     if (all || mode == "peak") ok = Peak(server.Address(), records) && ok;
   }
   if ((all || mode == "read") && records == 10000) {
     kv::bench::CannedServer server([] { return kv::bench::CannedServer::Replies{{"findHoleResults", HoleReply(1000)}}; });
-    ok = Read(server.Address(), 1000, 30, {0, 1.15, 1.15}, "(a')") && ok;
+    ok = Read(server.Address(), 1000, 30, {0, 1.15}, "(a')") && ok;
+    ok = ReadAlone(server.Address(), 1000, 30, 1.15, "(a2')") && ok;
   }
   if (mode == "small-of" && argc > 3) {  // small-of stack|raw CALLS: one side, for perf stat
     kv::bench::CannedServer server([] { return kv::bench::CannedServer::Replies{{"listClashRules", RulesReply()}}; });
