@@ -8,8 +8,9 @@
 //                                     client driven through standard input,
 //                                     for kv_bench_stack: "find" reads the
 //                                     findHoleResults reply into its records
-//                                     and prints milliseconds, the count and
-//                                     the page faults of the call
+//                                     ("find-once": through a runner made for
+//                                     the call) and prints milliseconds, the
+//                                     count and the page faults of the call
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,24 +130,42 @@ int Speed(const std::string &address) {
 
 // The runner of findHoleResults used alone: a session of its own, no host
 // and nothing of the manager library, the records taken as a caller takes
-// them.
-int Client(const std::string &address) {
-  KEEL::WEB::CWebSession session(WRENCH::AnsiToUnicode(address));
-  KEEL::HOLERESULT::CServ_findHoleResults runner;
-  runner.SetServSession(&session);
-  runner.SetServPath(L"RUVU/webservice/hole/VXHoleResultWebService");
+// them. "find" runs one runner kept for every call; "find-once" a runner
+// made for the call and gone once its records are read, which the caller
+// frees after.
+using HoleRecords = std::vector<boost::shared_ptr<KEEL::KVWEBSERVICE::StHoleResult>>;
+
+bool Find(KEEL::HOLERESULT::CServ_findHoleResults &runner, HoleRecords &records) {
   KEEL::KVWEBSERVICE::StFindHoleResults find;
   find.queryParam = boost::make_shared<KEEL::KVWEBSERVICE::StAffiliateQueryParam>();
+  dynamic_cast<KEEL::HOLERESULT::IWSIn_findHoleResults &>(*runner.GetInput()).SetInput(find);
+  return runner.RunServ() &&
+         dynamic_cast<KEEL::HOLERESULT::IWSOut_findHoleResults &>(*runner.GetOutput()).GetResult(records);
+}
+
+void UseSession(KEEL::HOLERESULT::CServ_findHoleResults &runner, KEEL::WEB::CWebSession &session) {
+  runner.SetServSession(&session);
+  runner.SetServPath(L"RUVU/webservice/hole/VXHoleResultWebService");
+}
+
+int Client(const std::string &address) {
+  KEEL::WEB::CWebSession session(WRENCH::AnsiToUnicode(address));
+  KEEL::HOLERESULT::CServ_findHoleResults kept;
+  UseSession(kept, session);
   char line[64];
   while (std::fgets(line, sizeof line, stdin) && std::strncmp(line, "find", 4) == 0) {
+    const bool once = std::strncmp(line, "find-once", 9) == 0;
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     auto start = Clock::now();
-    dynamic_cast<KEEL::HOLERESULT::IWSIn_findHoleResults &>(*runner.GetInput()).SetInput(find);
-    std::vector<boost::shared_ptr<KEEL::KVWEBSERVICE::StHoleResult>> records;
-    if (!runner.RunServ() ||
-        !dynamic_cast<KEEL::HOLERESULT::IWSOut_findHoleResults &>(*runner.GetOutput()).GetResult(records))
+    HoleRecords records;
+    if (once) {
+      auto runner = std::make_unique<KEEL::HOLERESULT::CServ_findHoleResults>();
+      UseSession(*runner, session);
+      if (!Find(*runner, records)) return 3;
+    } else if (!Find(kept, records)) {
       return 3;
+    }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     rusage after{};
     getrusage(RUSAGE_SELF, &after);

@@ -174,8 +174,9 @@ struct RawProxy {
 
 // A client in a process of its own, driven through a pipe: the reference
 // client, our raw proxy (this program again, with "raw-client") or the
-// runner used alone ("runner", kv_bench_runner's client: "find" only); they
-// answer "find" and "list N" alike (see bench/ReferenceClient.cpp).
+// runner used alone ("runner", kv_bench_runner's client: "find" and
+// "find-once" only); they answer "find" and "list N" alike (see
+// bench/ReferenceClient.cpp).
 class Client {
  public:
   Client(const char *program, const std::string &address) {
@@ -209,8 +210,8 @@ class Client {
   Client &operator=(const Client &) = delete;
 
   /// One findHoleResults call: milliseconds, as the client measured it.
-  double Find(size_t expected) {
-    std::fputs("find\n", to_);
+  double Find(size_t expected, const char *command = "find") {
+    std::fprintf(to_, "%s\n", command);
     std::fflush(to_);
     char line[128];
     double ms = 0;
@@ -374,25 +375,31 @@ bool Read(const std::string &address, int records, int rounds, const ReadGoals &
 bool ReadAlone(const std::string &address, int records, int rounds, double goal, const char *label) {
   kv::bench::CpuPlan::ClientScope pin;
   Client reference(KV_BENCH_REFERENCE, address), runner("runner", address);
+  // The runner kept for every call, and one made for the call and gone
+  // before its records: what the heap keeps between calls differs.
+  const char *commands[] = {"find", "find-once"};
   reference.Find(records);  // warm-up
-  runner.Find(records);
-  std::vector<double> ms[2], ratio, faults;
+  for (const char *command : commands) runner.Find(records, command);
+  std::vector<double> ms[3], ratio[2], faults[2];
   for (int r = 0; r < rounds; ++r) {
-    double round[2] = {};
-    for (int side : {r % 2, 1 - r % 2}) {
-      round[side] = (side == 0 ? reference : runner).Find(records);
-      if (side == 1) faults.push_back(runner.Faults());
+    double round[3] = {};
+    for (int k = 0; k < 3; ++k) {
+      const int side = (r + k) % 3;
+      round[side] = side == 0 ? reference.Find(records) : runner.Find(records, commands[side - 1]);
+      if (side > 0) faults[side - 1].push_back(runner.Faults());
       ms[side].push_back(round[side]);
     }
-    ratio.push_back(round[1] / round[0]);
+    for (int i = 0; i < 2; ++i) ratio[i].push_back(round[i + 1] / round[0]);
   }
   std::printf("%s findHoleResults, %d hole results, the runner used alone (no host, a process of its own)\n"
               "    beside the reference client (medians of %d rounds, the sides in turn)\n",
               label, records, rounds);
-  std::printf("  %-22s %10s %14s\n", "", "ms/call", "page faults");
-  std::printf("  %-22s %10.1f %14s\n", "reference client", Median(ms[0]), "-");
-  std::printf("  %-22s %10.1f %14.0f\n", "runner alone", Median(ms[1]), Median(faults));
-  return Verdict("time, runner alone / reference", Median(ratio), goal, false);
+  std::printf("  %-28s %10s %14s\n", "", "ms/call", "page faults");
+  std::printf("  %-28s %10.1f %14s\n", "reference client", Median(ms[0]), "-");
+  std::printf("  %-28s %10.1f %14.0f\n", "runner alone, kept", Median(ms[1]), Median(faults[0]));
+  std::printf("  %-28s %10.1f %14.0f\n", "runner alone, one per call", Median(ms[2]), Median(faults[1]));
+  const bool kept = Verdict("time, runner kept / reference", Median(ratio[0]), goal, false);
+  return Verdict("time, runner per call / reference", Median(ratio[1]), goal, false) && kept;
 }
 
 // Peak resident memory of three calls of one side, in a fresh process of

@@ -26,6 +26,7 @@
 
 #include "EngineArena.h"
 #include "EngineCookies.h"
+#include "FreedHeapMemory.h"
 #include "SetCookie.h"
 #include "Timeouts.h"
 #include "TypeNames.h"
@@ -136,10 +137,12 @@ bool TlsLibraryReady() {
   return true;
 }
 
-// `mode`, once the TLS library is set up; else no engine is made
+// `mode`, once the process is ready for engines: the TLS library set up and
+// the heap keeping what a reply frees; else no engine is made
 // (std::bad_alloc).
 soap_mode WithTls(soap_mode mode) {
   if (!TlsLibraryReady()) throw std::bad_alloc();
+  KeepFreedHeapMemory();
   return mode;
 }
 

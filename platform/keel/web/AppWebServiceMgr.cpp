@@ -5,7 +5,6 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,23 +19,6 @@ namespace {
 using GetWebServicesFn = void (*)(std::list<IWebRunner *> &);
 
 std::wstring ServiceOf(const std::wstring &servName) { return servName.substr(0, servName.find(L'_')); }
-
-// A large reply's parse result is tens of MB in many small blocks, freed at
-// the end of every request. By default the heap gives that memory back to
-// the system and faults it in again on the next call of the same thread;
-// keep up to this much free memory mapped per heap instead. Setting it
-// also fixes the size from which blocks get pages of their own (else 128
-// KiB): a read's lists and look-up tables of a few hundred KiB would be
-// mapped, faulted in and unmapped on every call, so blocks up to half the
-// kept amount come from the heap too.
-constexpr int kKeptHeapBytes = 64 << 20;
-
-void KeepFreedHeapMemory() {
-#ifdef __GLIBC__
-  mallopt(M_TRIM_THRESHOLD, kKeptHeapBytes);
-  mallopt(M_MMAP_THRESHOLD, kKeptHeapBytes / 2);
-#endif
-}
 
 // dlopen reads "$ORIGIN", "$LIB" and "$PLATFORM" in a path as its own
 // tokens: a path that holds '$' is opened by its bytes, and dlopen is given
@@ -151,7 +133,6 @@ bool CAppWebServiceMgr::LoadRunners(const WebHostConfig &config, std::string &er
   }
   config_ = config;
   session_.SetDefaultServAddr(config.servAddr);
-  KeepFreedHeapMemory();
   runners_.swap(runners);
   return true;
 }
