@@ -15,12 +15,16 @@
 //    text is base64 holds the bytes it stands for, the proxy reads as many
 //    paths, and the attachments of a response arrive unchanged. A text
 //    element with elements inside is not compared: the runtime hands on its
-//    inner markup as it stands, as it does with an Exception after text in
-//    the fault's detail.
+//    inner markup as it stands (a fault string), as it does with an
+//    Exception after text in the fault's detail, and the proxy refuses a
+//    reply where such markup would be a text value of a path or the
+//    message.
 // 3. A reply that libxml2 finds well-formed (its namespaces too, and no
 //    document type), whose body holds an element, with no mixed content
-//    inside the envelope, no pathdata that is no base64 and no processing
-//    instruction with '<' or '>' after a '?', and that the runtime alone
+//    inside the envelope, no pathdata that is no base64, no text value
+//    (a path's text or the Exception's message) that holds an element and
+//    no processing instruction with '<' or '>' after a '?', and that the
+//    runtime alone
 //    (RuntimeAlone.h) reads as libxml2 does (the same texts, data, paths
 //    and attachments) the proxy reads too, unless a refusal named in the
 //    README refuses it (a bound, or an encoding the runtime does not read):
@@ -393,6 +397,27 @@ bool DataNotBase64(const XmlReading &xml) {
   return false;
 }
 
+// Whether one of `elements` holds an element.
+bool AnyHoldsElement(const std::vector<const xmlNode *> &elements) {
+  return std::any_of(elements.begin(), elements.end(),
+                     [](const xmlNode *e) { return kv::fuzz::FirstChildElement(e) != nullptr; });
+}
+
+// Whether a text value the proxy reads (a path's text field, the message of
+// a fault detail's Exception) holds an element: the proxy refuses the reply
+// by name, where the runtime alone reads the element's markup as text.
+bool ElementInTextValue(const XmlReading &xml) {
+  const xmlNode *first = BodyElement(xml);
+  for (const xmlNode *path : kv::fuzz::ChildrenNamed(first, "return"))
+    for (const char *field : kFields)
+      if (AnyHoldsElement(kv::fuzz::ChildrenNamed(path, field))) return true;
+  for (const char *name : {"detail", "Detail"})
+    for (const xmlNode *detail : kv::fuzz::ChildrenNamed(first, name))
+      for (const xmlNode *n = detail->children; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && AnyHoldsElement(kv::fuzz::ChildrenNamed(n, "message"))) return true;
+  return false;
+}
+
 // What a lost path or text follows, as far as it shows (to name a kind of
 // difference): base64 data with a character that is no base64, "/>" in a
 // text or an attribute value, or mixed content.
@@ -528,7 +553,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // no base64, or with a processing instruction that the runtime ends
   // early: the runtime alone may read them in part with success.
   if (xml.wellFormed && xml.namespacesWellFormed && !xml.typeDeclared && !RefusedByName(proxy) && BodyElement(xml) &&
-      !MixedInside(xml) && !DataNotBase64(xml) && !InstructionReadOtherwise(xml.doc->children)) {
+      !MixedInside(xml) && !DataNotBase64(xml) && !ElementInTextValue(xml) &&
+      !InstructionReadOtherwise(xml.doc->children)) {
     const Reading alone = ReadByRuntimeAlone(input.reply.bytes, input.readSize, input.reply.attachments);
     if (Read(alone.result) && !Differs(alone, xml))
       Finding("refused:" + (proxy.detail.empty() ? proxy.fault : proxy.detail), input,

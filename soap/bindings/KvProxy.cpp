@@ -624,6 +624,20 @@ int KvProxyBase::FilterText(struct soap *engine, char *buf, size_t *len, size_t 
   return proxy->textFilter_.Filter(buf, len, maxlen);
 }
 
+char *ReadTextValue(struct soap *engine, int flag, long minlen, long maxlen, const char *pattern) {
+  if (engine->ffilterrecv != &KvProxyBase::FilterText) return soap_string_in(engine, flag, minlen, maxlen, pattern);
+  ReplyTextFilter &check = static_cast<KvProxyBase *>(engine)->textFilter_;
+  // What the buffer holds unread, and a character the runtime put back.
+  auto unread = [engine] { return static_cast<uint64_t>(engine->buflen - engine->bufidx) + (engine->ahead ? 1 : 0); };
+  check.BeginValue(unread());
+  char *text = soap_string_in(engine, flag, minlen, maxlen, pattern);
+  if (text && !check.EndValue(unread())) {
+    engine->error = SOAP_SYNTAX_ERROR;
+    return nullptr;
+  }
+  return text;
+}
+
 // The local names are compared, as the runtime matches a start tag's; an
 // end tag read while skipping an element (no name expected) ends what the
 // runtime skipped.

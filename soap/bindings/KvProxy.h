@@ -18,6 +18,7 @@
 #include "SetCookieLines.h"
 #include "ReplyTextFilter.h"
 #include "TextEncoding.h"
+#include "TextValues.h"
 #include "ValueRoom.h"
 #include "soapH.h"
 
@@ -277,6 +278,7 @@ class KvProxyBase : public soap {
   DimeChunks chunks_;
   AttachmentReferences references_;
   friend HttpFrame &FrameOf(struct soap *engine);
+  friend char *ReadTextValue(struct soap *engine, int flag, long minlen, long maxlen, const char *pattern);
 };
 
 }  // namespace kv::wire

@@ -249,6 +249,10 @@ TEST(HttpFraming, RefusedRepliesEndAtOnceWithTheirReason) {
        Head("text/xml", Length(kEnvelope.size() + 100)) + open + "<CLASHRULE:listClashRulesResponse" + kClashNs +
            "><return><ruleName>a</ruleName></return><a></b>",
        SOAP_SYNTAX_ERROR, "Broken reply", "The reply holds an end tag that does not match its start tag"},
+      {"an element inside a text value, the rest owed",
+       Head("text/xml", Length(kEnvelope.size() + 100)) + open + "<CLASHRULE:listClashRulesResponse" + kClashNs +
+           "><return><ruleName><q:evil xmlns:q=\"urn:q\" a=\"1\">x&amp;y</q:evil></ruleName>",
+       SOAP_SYNTAX_ERROR, "Broken reply", "The reply holds an element inside a value that is text"},
       {"text between two chunks", chunked + Chunked(first, 40) + "XYZ" + Chunked(rest, 1000) + "0\r\n\r\n",
        SOAP_LENGTH, sizeNoNumber, ""},
       {"no line end after a chunk's data", chunked + "28\r\n" + first + Chunked(rest, 1000) + "0\r\n\r\n",

@@ -653,6 +653,46 @@ TEST(ReplyText, TextBesideChildElementsIsRefused) {
 // the data's end tag for its parent's and reads the rest of the reply out
 // of step, with success. Such a reply is refused; base64 in lines or with
 // blanks, as servers send it, reads whole.
+// The runtime reads an element inside a text value as more text, its
+// markup rebuilt with its references decoded; such a value refuses the
+// reply. Text that only looks like markup reads as it stands.
+TEST(ReplyText, AnElementInsideATextValueIsRefused) {
+  const struct {
+    const char *name;
+    std::string between;  // paths before the one named `text`
+    std::string text;
+  } kRefused[] = {
+      {"an element with an attribute and a reference", "", "<q:evil xmlns:q=\"urn:q\" a=\"1\">x&amp;y</q:evil>"},
+      {"an empty element", "", "<b/>"},
+      {"an element after blanks, a comment and an instruction", "", "\n <!-- c --><?p x?><b>x</b>\n"},
+      {"nested elements", "", "<b><c>x</c><d/></b>"},
+      {"an element in the second path's name", "<return><pathName>a</pathName></return>", "<b>x</b>"},
+  };
+  for (const auto &c : kRefused) {
+    SCOPED_TRACE(c.name);
+    Result r = ListPaths(LoopbackServer::Http(200, Around("", c.between, c.text)));
+    EXPECT_EQ(r.rc, SOAP_SYNTAX_ERROR);
+    EXPECT_EQ(r.fault, "Broken reply");
+    EXPECT_EQ(r.detail, "The reply holds an element inside a value that is text");
+    EXPECT_EQ(r.pathName, c.between.empty() ? "" : "a");
+  }
+  // The same in the message of a fault detail's Exception.
+  const Result fault = ListPaths(LoopbackServer::Http(
+      500, kEnv + "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>f</faultstring><detail><ns:Exception" +
+               kPathNs + "><message><b>x</b></message></ns:Exception></detail></SOAP-ENV:Fault>" + kEnd));
+  EXPECT_EQ(fault.rc, SOAP_SYNTAX_ERROR);
+  EXPECT_EQ(fault.detail, "The reply holds an element inside a value that is text");
+  for (const auto &[text, expected] : {std::pair<std::string, std::string>{"&lt;b&gt;x&lt;/b&gt;", "<b>x</b>"},
+                                       {"<![CDATA[<b/>]]>", "<b/>"},
+                                       {"a<!--<b/>-->c", "ac"}}) {
+    SCOPED_TRACE(text);
+    Result r = ListPaths(LoopbackServer::Http(200, Around("", "", text)));
+    EXPECT_EQ(r.rc, SOAP_OK) << r.fault << ": " << r.detail;
+    EXPECT_EQ(r.pathName, expected);
+    EXPECT_EQ(r.pathId, "after");
+  }
+}
+
 TEST(ReplyText, BinaryDataReadsInStepOrIsRefused) {
   const auto path = [](const std::string &data) {
     return "<return><pathName>p</pathName><pathdata>" + data + "</pathdata><pathId>after</pathId></return>";

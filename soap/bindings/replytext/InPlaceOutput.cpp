@@ -56,11 +56,13 @@ size_t InPlaceOutput::Give(size_t maxlen) {
   if (inPlace_ > maxlen) {
     owed_.assign(buf_ + maxlen, inPlace_ - maxlen);
     owed_ += side_;
+    given_ += maxlen;
     return maxlen;
   }
   const size_t give = std::min(maxlen - inPlace_, side_.size());
   std::memcpy(buf_ + inPlace_, side_.data(), give);
   owed_.assign(side_, give, std::string::npos);
+  given_ += inPlace_ + give;
   return inPlace_ + give;
 }
 

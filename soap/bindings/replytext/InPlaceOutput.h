@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kv::wire::xml {
@@ -40,6 +41,14 @@ class InPlaceOutput {
   size_t Give(size_t maxlen);
   /// How many bytes of output are owed.
   size_t OwedSize() const { return owed_.size(); }
+  /// How many bytes of output earlier calls gave, since the last Reset.
+  uint64_t Given() const { return given_; }
+  /// Where the input byte at `at` (not yet kept or dropped, the bytes
+  /// before it since the last one that was all going out as they came)
+  /// stands in the output of every call since the last Reset.
+  uint64_t PositionOf(const char *at) const {
+    return given_ + inPlace_ + side_.size() + static_cast<uint64_t>(at - keep_);
+  }
 
  private:
   char *buf_ = nullptr;
@@ -48,6 +57,7 @@ class InPlaceOutput {
   bool apart_ = false;          // the output goes on in side_
   std::string side_;
   std::string owed_;
+  uint64_t given_ = 0;
 };
 
 }  // namespace kv::wire::xml

@@ -55,6 +55,7 @@ const char kSecondRoot[] = "The reply holds a second root element";
 // The runtime ends an element's reading at text between its children,
 // dropping the children after it, and reads a child in a text as text.
 const char kMixed[] = "The reply holds an element with text beside its child elements";
+const char kElementInValue[] = "The reply holds an element inside a value that is text";
 const char kNoMemory[] = "There was no memory to check the reply";
 const char kTextBeforeRoot[] = "The reply is no XML document: it begins with text, not with its root element";
 const char kSecondMark[] = "The reply is no XML document: it begins with a second byte order mark";
@@ -92,6 +93,8 @@ void ReplyTextFilter::Start(TextEncoding encoding) {
 }
 
 int ReplyTextFilter::Filter(char *buf, size_t *len, size_t maxlen) {
+  // The reader asks for more once it has read all the output before.
+  firstChildren_.Consumed(out_.Given());
   if (refusal_) return RefusedOutput(buf, len, maxlen);
   if (state_ == State::kDone && !heldSize_ && !out_.OwedSize()) {
     if (rootEnded_) afterRoot_ += *len;
@@ -112,6 +115,15 @@ int ReplyTextFilter::Filter(char *buf, size_t *len, size_t maxlen) {
     refusal_ = kNoMemory;
     return SOAP_EOM;
   }
+}
+
+bool ReplyTextFilter::EndValue(uint64_t unread) {
+  if (!firstChildren_.EndValue(out_.Given() - unread)) return true;
+  // The reader stops here: a refusal the check met further on is not its.
+  refusal_ = kElementInValue;
+  refusedAt_ = nullptr;
+  delivered_ = true;
+  return false;
 }
 
 int ReplyTextFilter::RefusedOutput(char *buf, size_t *len, size_t maxlen) {
@@ -210,6 +222,7 @@ __attribute__((always_inline)) inline bool ReplyTextFilter::Words(const char *at
 __attribute__((always_inline)) inline bool ReplyTextFilter::BeginElement(const char *at) {
   if (place_ == Place::kEpilog) return Refuse(at, kSecondRoot);
   if (text_ && !MayMix()) return Refuse(at, kMixed);
+  if (!child_) firstChildren_.Add(out_.PositionOf(at));
   names_.Begin();
   rootBegun_ = true;
   slash_ = false;

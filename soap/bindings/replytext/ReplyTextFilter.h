@@ -56,6 +56,7 @@
 #include <string>
 
 #include "AttributeSet.h"
+#include "FirstChildren.h"
 #include "InPlaceOutput.h"
 #include "OpenNames.h"
 #include "Reference.h"
@@ -105,6 +106,14 @@ class ReplyTextFilter {
   /// Whether a reader that left `unread` bytes of the output unread stands
   /// at the root element's end or past it, however far the check ran ahead.
   bool ReadToRootEnd(uint64_t unread) const { return rootEnded_ && unread + out_.OwedSize() <= afterRoot_; }
+  /// The reader, with `unread` bytes of the output unread, begins to read
+  /// an element's content as one text value (the runtime reads an element
+  /// inside it as more text, its markup rebuilt).
+  void BeginValue(uint64_t unread) { firstChildren_.BeginValue(out_.Given() - unread); }
+  /// The reader's text value ended with `unread` bytes of the output
+  /// unread. False when an element began inside it: that refuses the reply
+  /// (Refusal() says so), whatever the check saw after it.
+  bool EndValue(uint64_t unread);
 
  private:
   // Where the machine stands between two bytes.
@@ -249,6 +258,7 @@ class ReplyTextFilter {
   const char *referenceStart_ = nullptr;
   std::string referenceHeld_;
   xml::InPlaceOutput out_;
+  xml::FirstChildren firstChildren_;  // where the elements that are first children begin
   char held_[kMaxHeld] = {};  // bytes held back for the next call
   size_t heldSize_ = 0;
   std::string apart_;         // input read apart from the buffer
