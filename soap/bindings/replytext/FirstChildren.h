@@ -5,6 +5,7 @@
 // an element holds a first child.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,13 +24,14 @@ class FirstChildren {
   bool EndValue(uint64_t to);
 
  private:
-  // Whether a first child began in [from, to).
-  bool Between(uint64_t from, uint64_t to) const;
+  // Whether the first child at or after the open value's start begins
+  // before `to`.
+  bool BeginsBefore(uint64_t to) const { return next_ < starts_.size() && starts_[next_] < to; }
 
   std::vector<uint64_t> starts_;
-  bool open_ = false;   // a value is being read
-  bool found_ = false;  // an element began in it, in output since forgotten
-  uint64_t from_ = 0;
+  std::size_t next_ = 0;  // the first of starts_ at or after the last value's start
+  bool open_ = false;     // a value is being read
+  bool found_ = false;    // an element began in it, in output since forgotten
 };
 
 }  // namespace kv::wire::xml
