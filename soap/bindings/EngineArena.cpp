@@ -11,6 +11,7 @@ const char kArenaId[] = "kv-engine-arena";
 
 constexpr std::size_t kBlockBytes = 64 * 1024 - 64;  // with the heap's own header, within 64 KiB
 constexpr std::size_t kLargest = 4 * 1024;           // larger objects come from the heap
+constexpr std::size_t kValueBlockBytes = 4096 - 64;  // with soap_malloc's own header, within 4 KiB
 
 struct Block;
 
@@ -73,6 +74,31 @@ class Arena {
     return header;
   }
 
+  void StartValues() {
+    values_ = true;
+    valueNext_ = valueEnd_ = nullptr;
+  }
+  void EndValues() {
+    values_ = false;
+    valueNext_ = valueEnd_ = nullptr;
+  }
+
+  // From a block of soap_malloc, which soap_end frees with the rest; only
+  // while a reply is read, so that no block is cut after soap_end freed it.
+  void *TakeValue(struct soap *engine, std::size_t size) {
+    if (!values_) return soap_malloc(engine, size);
+    size = (size + 7) & ~std::size_t{7};
+    if (static_cast<std::size_t>(valueEnd_ - valueNext_) < size) {
+      auto *block = static_cast<char *>(soap_malloc(engine, kValueBlockBytes));
+      if (!block) return nullptr;
+      valueNext_ = block;
+      valueEnd_ = block + kValueBlockBytes;
+    }
+    void *value = valueNext_;
+    valueNext_ += size;
+    return value;
+  }
+
   static int Register(struct soap *, struct soap_plugin *plugin, void *) {
     plugin->id = kArenaId;
     plugin->data = new (std::nothrow) Arena;
@@ -89,6 +115,8 @@ class Arena {
   static void Delete(struct soap *, struct soap_plugin *plugin) { delete static_cast<Arena *>(plugin->data); }
 
   Block *block_ = nullptr;
+  bool values_ = false;  // a reply is being read
+  char *valueNext_ = nullptr, *valueEnd_ = nullptr;
 };
 
 }  // namespace
@@ -98,11 +126,30 @@ bool AttachEngineArena(struct soap *engine) {
   return soap_register_plugin(engine, &Arena::Register) == SOAP_OK;
 }
 
+namespace {
+
+Arena *ArenaOf(struct soap *engine) { return static_cast<Arena *>(soap_lookup_plugin(engine, kArenaId)); }
+
+}  // namespace
+
+void StartValues(struct soap *engine) noexcept {
+  if (Arena *arena = ArenaOf(engine)) arena->StartValues();
+}
+
+void EndValues(struct soap *engine) noexcept {
+  if (Arena *arena = ArenaOf(engine)) arena->EndValues();
+}
+
 namespace detail {
+
+void *TakeValueMemory(struct soap *engine, std::size_t size) noexcept {
+  Arena *arena = ArenaOf(engine);
+  return arena ? arena->TakeValue(engine, size) : soap_malloc(engine, size);
+}
 
 void *TakeObjectMemory(struct soap *engine, std::size_t size) noexcept {
   const std::size_t bytes = Bytes(size);
-  auto *arena = bytes <= kLargest ? static_cast<Arena *>(soap_lookup_plugin(engine, kArenaId)) : nullptr;
+  Arena *arena = bytes <= kLargest ? ArenaOf(engine) : nullptr;
   Header *header = arena ? arena->Take(bytes) : nullptr;
   if (!header) {
     header = static_cast<Header *>(std::malloc(bytes));

@@ -27,6 +27,14 @@ namespace kv::wire {
 /// runtime refused the plugin.
 bool AttachEngineArena(struct soap *engine);
 
+/// The engine begins to read a reply: from now until EndValues, the number
+/// and Boolean values it reads are cut from blocks of soap_malloc (a reply
+/// holds hundreds of thousands; each of soap_malloc's own costs a malloc, a
+/// free and 32 bytes or more). Between replies each is soap_malloc's own.
+void StartValues(struct soap *engine) noexcept;
+/// The reply has been read. The blocks stay until the engine's soap_end.
+void EndValues(struct soap *engine) noexcept;
+
 namespace detail {
 
 /// Memory for one object of `size` bytes that `engine` owns: from its arena,
@@ -34,6 +42,10 @@ namespace detail {
 void *TakeObjectMemory(struct soap *engine, std::size_t size) noexcept;
 /// Gives back what TakeObjectMemory gave.
 void GiveObjectMemory(void *object, std::size_t size) noexcept;
+/// Memory for a number or Boolean value of `size` bytes (at most 8) that
+/// `engine` reads: it lives until the engine's soap_end, as soap_malloc's.
+/// Null when there is none.
+void *TakeValueMemory(struct soap *engine, std::size_t size) noexcept;
 
 /// A new T. The engine owns it when it has just linked an entry for it
 /// (soap_link: the newest entry, still without an object, of one object and

@@ -504,6 +504,7 @@ int KvProxyBase::BeginReply() {
   charset_ = ContentCharset();
   parts_.Start(MaxRecordData());
   chunks_.Reset();
+  StartValues(this);
   const int begun = soap_begin_recv(this);
   // The runtime lets go of the fault record at its start and can end for
   // want of memory before it asks for the record again (SetFaultRecord):
@@ -656,6 +657,7 @@ int KvProxyBase::EndTagRead(struct soap *engine, const char *name, const char *e
 // A call that found no memory says so, whatever text a step before it
 // left (an HTTP status, a compressed body cut short).
 int KvProxyBase::ReplyDone(int result) {
+  EndValues(this);
   result = ReplyVerdict(result);
   if (result == SOAP_EOM) soap_set_receiver_error(this, "Out of memory", nullptr, SOAP_EOM);
   return result;

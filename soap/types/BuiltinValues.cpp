@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "EngineArena.h"
 #include "soapH.h"
 
 namespace {
@@ -20,7 +21,7 @@ T *ReadNumber(struct soap *engine, const char *tag, T *value, Read read) {
   if (engine->error != SOAP_EMPTY) return nullptr;
   engine->error = SOAP_OK;
   if (!engine->body) return value;  // self-closed: the member stays as it was
-  if (!value && !(value = static_cast<T *>(soap_malloc(engine, sizeof(T))))) return nullptr;
+  if (!value && !(value = static_cast<T *>(kv::wire::detail::TakeValueMemory(engine, sizeof(T))))) return nullptr;
   *value = T();
   return value;
 }
@@ -40,6 +41,44 @@ bool PlainDecimal(const char *text, double *value) {
   if (read.ec != std::errc() || read.ptr != end) return false;
   *value = number;
   return true;
+}
+
+// A plain integer ([-]digits) that T holds, as the runtime's strtol reads
+// it; false for anything else (a sign '+', blanks, a value past T's range),
+// which the runtime reads.
+template <class T>
+bool PlainInteger(const char *text, T *value) {
+  const char *end = text + std::strlen(text);
+  T number;
+  const std::from_chars_result read = std::from_chars(text, end, number);
+  if (read.ec != std::errc() || read.ptr != end || end == text) return false;
+  *value = number;
+  return true;
+}
+
+// Reads a number element as every reply carries its numbers (with text,
+// no type, id or href) here: `plain` takes its text when it can, else the
+// runtime's `fromText`. Anything else the runtime's reader `read` reads
+// (ReadNumber).
+template <class T, class Plain, class Read>
+T *ReadPlainNumber(struct soap *engine, const char *tag, T *value, Plain plain,
+                   int (*fromText)(struct soap *, const char *, T *), Read read) {
+  if (soap_element_begin_in(engine, tag, 0, nullptr) == SOAP_OK) {
+    if (engine->body && !*engine->type && !*engine->id && !*engine->href) {
+      if (!value && !(value = static_cast<T *>(kv::wire::detail::TakeValueMemory(engine, sizeof(T))))) return nullptr;
+      const char *text = soap_value(engine);
+      if (!text) return nullptr;
+      int result = SOAP_OK;
+      if (!plain(text, value) && (result = fromText(engine, text, value)) == SOAP_EMPTY) {
+        engine->error = result = SOAP_OK;  // no text reads as 0
+        *value = T();
+      }
+      if (soap_element_end_in(engine, tag) || result) return nullptr;
+      return value;
+    }
+    soap_revert(engine);
+  }
+  return ReadNumber(engine, tag, value, read);
 }
 
 // "true", "false", the integers 0 and 1, or no text (false).
@@ -92,38 +131,22 @@ SOAP_FMAC1 bool *SOAP_FMAC2 soap_in_xsd__boolean(struct soap *engine, const char
     return nullptr;
   }
   if (!engine->body) return value;
-  if (!value && !(value = static_cast<bool *>(soap_malloc(engine, sizeof(bool))))) return nullptr;
+  if (!value && !(value = static_cast<bool *>(kv::wire::detail::TakeValueMemory(engine, sizeof(bool))))) return nullptr;
   const char *text = soap_value(engine);
   if (!text || TextToBool(engine, text, value) || soap_element_end_in(engine, tag)) return nullptr;
   return value;
 }
 SOAP_FMAC1 int *SOAP_FMAC2 soap_in_xsd__int(struct soap *engine, const char *tag, int *value, const char *type) {
-  return ReadNumber(engine, tag, value, [&](int *v) { return soap_inint(engine, tag, v, type, SOAP_TYPE_xsd__int); });
+  return ReadPlainNumber(engine, tag, value, PlainInteger<int>, soap_s2int,
+                         [&](int *v) { return soap_inint(engine, tag, v, type, SOAP_TYPE_xsd__int); });
 }
 SOAP_FMAC1 LONG64 *SOAP_FMAC2 soap_in_xsd__long(struct soap *engine, const char *tag, LONG64 *value,
                                                 const char *type) {
-  return ReadNumber(engine, tag, value,
-                    [&](LONG64 *v) { return soap_inLONG64(engine, tag, v, type, SOAP_TYPE_xsd__long); });
+  return ReadPlainNumber(engine, tag, value, PlainInteger<LONG64>, soap_s2LONG64,
+                         [&](LONG64 *v) { return soap_inLONG64(engine, tag, v, type, SOAP_TYPE_xsd__long); });
 }
 SOAP_FMAC1 double *SOAP_FMAC2 soap_in_xsd__double(struct soap *engine, const char *tag, double *value,
                                                   const char *type) {
-  // A plain element with text, as every reply carries its numbers: read
-  // here; the runtime reads anything else, and any text not plainly decimal.
-  if (soap_element_begin_in(engine, tag, 0, nullptr) == SOAP_OK) {
-    if (engine->body && !*engine->type && !*engine->id && !*engine->href) {
-      if (!value && !(value = static_cast<double *>(soap_malloc(engine, sizeof(double))))) return nullptr;
-      const char *text = soap_value(engine);
-      if (!text) return nullptr;
-      int read = SOAP_OK;
-      if (!PlainDecimal(text, value) && (read = soap_s2double(engine, text, value)) == SOAP_EMPTY) {
-        engine->error = read = SOAP_OK;  // no text reads as 0
-        *value = 0.0;
-      }
-      if (soap_element_end_in(engine, tag) || read) return nullptr;
-      return value;
-    }
-    soap_revert(engine);
-  }
-  return ReadNumber(engine, tag, value,
-                    [&](double *v) { return soap_indouble(engine, tag, v, type, SOAP_TYPE_xsd__double); });
+  return ReadPlainNumber(engine, tag, value, PlainDecimal, soap_s2double,
+                         [&](double *v) { return soap_indouble(engine, tag, v, type, SOAP_TYPE_xsd__double); });
 }

@@ -1,5 +1,5 @@
-// Doubles are read as the runtime reads them: the same value to the bit, the
-// same failure, for plain decimals and for every other text.
+// Numbers are read as the runtime reads them: the same value (a double to
+// the bit), the same failure, for plain numbers and for every other text.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,8 +17,8 @@ struct Outcome {
   unsigned long long bits;
 };
 
-// Reads "<x>TEXT</x>" with `in`.
-template <class In>
+// Reads "<x>TEXT</x>" with `in` into a T.
+template <class T = double, class In>
 Outcome ReadX(const std::string &text, In in) {
   struct soap engine;
   soap_init(&engine);
@@ -26,7 +26,7 @@ Outcome ReadX(const std::string &text, In in) {
   engine.is = &xml;
   Outcome outcome{false, 0, 0};
   if (soap_begin_recv(&engine) == SOAP_OK) {
-    double value = -1;
+    T value = -1;
     outcome.read = in(&engine, &value) != nullptr;
     outcome.error = engine.error;
     std::memcpy(&outcome.bits, &value, sizeof value);
@@ -58,6 +58,42 @@ TEST(NumberText, DoublesReadAsTheRuntimeReadsThem) {
     EXPECT_EQ(ours.read, runtime.read);
     EXPECT_EQ(ours.error, runtime.error);
     if (ours.read && runtime.read) EXPECT_EQ(ours.bits, runtime.bits);
+  }
+}
+
+// The runtime's reader `read`, with an element without text read as 0.
+template <class T, class Read>
+T *RuntimeReading(struct soap *engine, T *value, Read read) {
+  T *got = read(engine, value);
+  if (got || engine->error != SOAP_EMPTY) return got;
+  engine->error = SOAP_OK;
+  *value = 0;
+  return value;
+}
+
+TEST(NumberText, IntegersReadAsTheRuntimeReadsThem) {
+  const char *kTexts[] = {"0", "-0", "1", "-1", "007", "2147483647", "2147483648", "-2147483648", "-2147483649",
+                          "9223372036854775807", "9223372036854775808", "-9223372036854775808",
+                          "-9223372036854775809", "99999999999999999999", "+1", " 1", "1 ", "1.0", "1e3", "0x10",
+                          "", " ", "abc", "-", "--1", "1-", "1 2"};
+  for (const char *text : kTexts) {
+    SCOPED_TRACE(std::string("\"") + text + "\"");
+    const Outcome ours = ReadX<int>(text, [](struct soap *e, int *v) { return soap_in_xsd__int(e, "x", v, ""); });
+    const Outcome runtime = ReadX<int>(text, [](struct soap *e, int *v) {
+      return RuntimeReading(e, v, [](struct soap *e, int *v) { return soap_inint(e, "x", v, "", SOAP_TYPE_xsd__int); });
+    });
+    EXPECT_EQ(ours.read, runtime.read);
+    EXPECT_EQ(ours.error, runtime.error);
+    if (ours.read && runtime.read) EXPECT_EQ(ours.bits, runtime.bits);
+    const Outcome oursLong =
+        ReadX<LONG64>(text, [](struct soap *e, LONG64 *v) { return soap_in_xsd__long(e, "x", v, ""); });
+    const Outcome runtimeLong = ReadX<LONG64>(text, [](struct soap *e, LONG64 *v) {
+      return RuntimeReading(
+          e, v, [](struct soap *e, LONG64 *v) { return soap_inLONG64(e, "x", v, "", SOAP_TYPE_xsd__long); });
+    });
+    EXPECT_EQ(oursLong.read, runtimeLong.read);
+    EXPECT_EQ(oursLong.error, runtimeLong.error);
+    if (oursLong.read && runtimeLong.read) EXPECT_EQ(oursLong.bits, runtimeLong.bits);
   }
 }
 
