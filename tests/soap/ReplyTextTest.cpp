@@ -648,11 +648,6 @@ TEST(ReplyText, TextBesideChildElementsIsRefused) {
   }
 }
 
-// The runtime ends base64 data at a character that is no base64 and loses
-// its error, or counts an empty element inside the data as open: it takes
-// the data's end tag for its parent's and reads the rest of the reply out
-// of step, with success. Such a reply is refused; base64 in lines or with
-// blanks, as servers send it, reads whole.
 // The runtime reads an element inside a text value as more text, its
 // markup rebuilt with its references decoded; such a value refuses the
 // reply. Text that only looks like markup reads as it stands.
@@ -693,6 +688,11 @@ TEST(ReplyText, AnElementInsideATextValueIsRefused) {
   }
 }
 
+// The runtime ends base64 data at a character that is no base64 and loses
+// its error, or counts an empty element inside the data as open: it takes
+// the data's end tag for its parent's and reads the rest of the reply out
+// of step, with success. Such a reply is refused; base64 in lines or with
+// blanks, as servers send it, reads whole.
 TEST(ReplyText, BinaryDataReadsInStepOrIsRefused) {
   const auto path = [](const std::string &data) {
     return "<return><pathName>p</pathName><pathdata>" + data + "</pathdata><pathId>after</pathId></return>";
