@@ -29,7 +29,7 @@ bool AttachEngineArena(struct soap *engine);
 
 /// The engine begins to read a reply: from now until EndValues, the number
 /// and Boolean values it reads are cut from blocks of soap_malloc (a reply
-/// holds hundreds of thousands; each of soap_malloc's own costs a malloc, a
+/// holds tens of thousands; each of soap_malloc's own costs a malloc, a
 /// free and 32 bytes or more). Between replies each is soap_malloc's own.
 void StartValues(struct soap *engine) noexcept;
 /// The reply has been read. The blocks stay until the engine's soap_end.
