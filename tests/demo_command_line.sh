@@ -55,6 +55,16 @@ for row in "http://127.0.0.1:1|a server address is written without http://" "htt
     "\\Akv_managers_demo: --server is no server address \\(host\\[:port\\]\\): '\\Q$server\\E': $why\n$usage" \
     --server "$server"
 done
+# An installation root that is no directory stops it before any call, as
+# it stops kestrova, and nothing is made; --help needs none.
+printf x >"$dir/file"
+for root in "$dir/absent|no such directory" "$dir/file|not a directory"; do
+  KV_INSTALL_ROOT=${root%%|*} case_ "root: ${root#*|}" 1 empty \
+    "\\Akv_managers_demo: installation root \\Q${root%%|*}\\E \\(KV_INSTALL_ROOT\\): ${root#*|}\n\\z" \
+    --server "127.0.0.1:$(cat "$state/peer.port")"
+done
+[ ! -e "$dir/absent" ] || { echo "the missing root was made"; status=1; }
+KV_INSTALL_ROOT=$dir/absent case_ "help without a root" 0 "\\A$usage" empty --help
 case_ "an unknown option is escaped" 2 empty "\\Akv_managers_demo: unknown option --x\\\\x1b\\[31m\n$usage" \
   $'--x\e[31m'
 case_ "a usage that cannot be written" 1 full \
