@@ -177,8 +177,8 @@ const char kUsage[] =
     "usage: kv_managers_demo [--server HOST:PORT] [--library PATH]\n"
     "       kv_managers_demo --help\n"
     "Lists, adds and renames a clash rule, then saves hole results and pages\n"
-    "through them, against the server HOST:PORT (default 127.0.0.1:8080) with the\n"
-    "web-service library PATH.\n";
+    "through them, against the server HOST:PORT (default 127.0.0.1:8080; plain\n"
+    "HTTP only) with the web-service library PATH.\n";
 
 // Reads the command line into `config`; -1 to go on, -2 when the usage
 // was asked for and printed, else the exit code.
