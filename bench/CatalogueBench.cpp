@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "ForkedServer.h"
 #include "HoleResultFixture.h"
 #include "LoopbackServer.h"
@@ -87,13 +88,20 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+const char kUsage[] =
+    "usage: kv_bench_catalogue [compare|runner|raw|peak [RECORDS [ROUNDS]]]\n"
+    "       (RECORDS 1..100000, default 10000; ROUNDS 1..1000, default 5)\n";
+
 }  // namespace
 
 int main(int argc, char **argv) {
   WRENCH::CLogMsg::SetInstallRoot("/tmp/kv_bench_catalogue");
   const std::string mode = argc > 1 ? argv[1] : "compare";
-  const int records = argc > 2 ? std::atoi(argv[2]) : 10000;
-  const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
+  if (argc > 4) kv::bench::UsageError("", kUsage);
+  if (mode != "compare" && mode != "runner" && mode != "raw" && mode != "peak")
+    kv::bench::UsageError("unknown mode '" + mode + "'", kUsage);
+  const int records = argc > 2 ? kv::bench::NumberArg(argv[2], "RECORDS", 1, 100000, kUsage) : 10000;
+  const int rounds = argc > 3 ? kv::bench::NumberArg(argv[3], "ROUNDS", 1, 1000, kUsage) : 5;
   std::string reply = Reply(records);
   kv::bench::ForkedServer server(reply);
   const std::string address = "127.0.0.1:" + std::to_string(server.Port());

@@ -21,6 +21,7 @@
 
 #include "AttachmentPackage.h"
 #include "AttachmentParts.h"
+#include "BenchArgs.h"
 #include "HeapPeak.h"
 #include "LoopbackServer.h"
 #include "MemoryReply.h"
@@ -437,7 +438,12 @@ double CpuSeconds() {
 }  // namespace
 
 int main(int argc, char **argv) {
+  const char kUsage[] = "usage: kv_bench_hostile [NAME-PART]   (the replies whose name holds NAME-PART)\n";
+  if (argc > 2) kv::bench::UsageError("", kUsage);
   const char *only = argc > 1 ? argv[1] : nullptr;
+  const auto named = [&](const Case &c) { return std::strstr(c.name, only) != nullptr; };
+  if (only && std::none_of(std::begin(kCases), std::end(kCases), named))
+    kv::bench::UsageError("no reply's name holds '" + std::string(only) + "'", kUsage);
   bool ok = true;
   std::printf("hostile replies read by a proxy call from memory; goal: under 1 s of processor time each\n");
   std::printf("  %-55s %9s %5s %10s %9s  %s\n", "reply", "bytes", "rc", "cpu ms", "heap KB", "refusal");

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "KvWebServiceManager.h"
 #include "Proxies.h"
 #include "keel/web/AppWebServiceMgr.h"
@@ -217,9 +218,8 @@ int Memory(const std::string &address) {
 int main(int argc, char **argv) {
   WRENCH::CLogMsg::SetInstallRoot("/tmp/kv_bench_managers");
   std::string mode = argc > 1 ? argv[1] : "";
-  if (argc > 2 && mode == "speed") return Speed(argv[2]);
-  if (argc > 2 && mode == "async") return Async(argv[2]);
-  if (argc > 2 && mode == "memory") return Memory(argv[2]);
-  std::fprintf(stderr, "usage: %s speed|async|memory HOST:PORT\n", argv[0]);
-  return 64;
+  if (argc == 3 && mode == "speed") return Speed(argv[2]);
+  if (argc == 3 && mode == "async") return Async(argv[2]);
+  if (argc == 3 && mode == "memory") return Memory(argv[2]);
+  kv::bench::UsageError("", "usage: kv_bench_managers speed|async|memory HOST:PORT\n");
 }

@@ -4,7 +4,7 @@
 // (a list, an edit with derived records, a search, a rejected request) from
 // a few concurrent clients, each call on its own connection as gSOAP makes it.
 //
-//   node bench/PeerRate.js [calls] [clients]      (starts its own server)
+//   node bench/PeerRate.js [CALLS [CLIENTS]]      (starts its own server)
 
 const path = require('path');
 const { startPeer } = require(path.join(__dirname, '..', 'tests', 'peer', 'support', 'harness'));
@@ -18,9 +18,25 @@ const MIX = [
   ['CLASHRULE', '<CLASHRULE:renameClashRule><newName>x</newName><ruleId>r</ruleId></CLASHRULE:renameClashRule>', 500],
 ];
 
+const USAGE = 'usage: node bench/PeerRate.js [CALLS [CLIENTS]]   (CALLS 1..1000000, default 4000; CLIENTS 1..CALLS, default 8)';
+
+// A whole number from low to high; a wrong command line ends with the usage (exit code 2).
+function numberArg(text, name, low, high) {
+  const n = Number(text);
+  if (!/^[0-9]+$/.test(text) || n < low || n > high) {
+    console.error(`PeerRate.js: ${name} is no whole number from ${low} to ${high}: '${text}'\n${USAGE}`);
+    process.exit(2);
+  }
+  return n;
+}
+
 async function main() {
-  const calls = Number(process.argv[2] || 4000);
-  const clients = Number(process.argv[3] || 8);
+  if (process.argv.length > 4) {
+    console.error(USAGE);
+    process.exit(2);
+  }
+  const calls = process.argv.length > 2 ? numberArg(process.argv[2], 'CALLS', 1, 1000000) : 4000;
+  const clients = process.argv.length > 3 ? numberArg(process.argv[3], 'CLIENTS', 1, calls) : 8;
   const peer = await startPeer();
   try {
     let next = 0;

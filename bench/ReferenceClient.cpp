@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchArgs.h"
 #include "VXHoleResultWebServiceSoapBinding.nsmap"
 #include "soapVXClashRuleWebServiceSoapBindingProxy.h"
 #include "soapVXHoleResultWebServiceSoapBindingProxy.h"
@@ -54,14 +55,17 @@ long PeakKb() {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc < 2) return 2;
+  const char kUsage[] = "usage: kv_bench_reference HOST:PORT [peak CALLS]\n";
+  const bool peak = argc == 4 && std::strcmp(argv[2], "peak") == 0;
+  if (argc != 2 && !peak) kv::bench::UsageError("", kUsage);
+  const int peakCalls = peak ? kv::bench::NumberArg(argv[3], "CALLS", 1, 1000000, kUsage) : 0;
   const std::string address = argv[1];
   const std::string holes = "http://" + address + "/RUVU/webservice/hole/VXHoleResultWebService";
   const std::string rules = "http://" + address + "/RUVU/webservice/clash/VXClashRuleWebService";
   // UTF-8 text is kept as it stands, as the reply carries it.
   VXHoleResultWebServiceSoapBindingProxy holeProxy(holes.c_str(), SOAP_C_UTFSTRING);
-  if (argc > 3 && std::strcmp(argv[2], "peak") == 0) {
-    for (int i = std::atoi(argv[3]); i > 0; --i)
+  if (peak) {
+    for (int i = peakCalls; i > 0; --i)
       if (Find(holeProxy) < 0) return 3;
     std::printf("%ld\n", PeakKb());
     return 0;

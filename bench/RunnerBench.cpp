@@ -26,6 +26,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "BenchArgs.h"
 #include "ForkedServer.h"
 #include "LoopbackServer.h"
 #include "catalogue/ServClasses.h"
@@ -180,9 +181,8 @@ int Client(const std::string &address) {
 int main(int argc, char **argv) {
   WRENCH::CLogMsg::SetInstallRoot("/tmp/kv_bench_runner");
   std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "memory") return Memory();
-  if (mode == "speed" && argc > 2) return Speed(argv[2]);
-  if (mode == "client" && argc > 2) return Client(argv[2]);
-  std::fprintf(stderr, "usage: %s memory | speed HOST:PORT | client HOST:PORT\n", argv[0]);
-  return 64;
+  if (mode == "memory" && argc == 2) return Memory();
+  if (mode == "speed" && argc == 3) return Speed(argv[2]);
+  if (mode == "client" && argc == 3) return Client(argv[2]);
+  kv::bench::UsageError("", "usage: kv_bench_runner memory | speed HOST:PORT | client HOST:PORT\n");
 }

@@ -40,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "CannedServer.h"
 #include "HoleResultFixture.h"
 #include "KvWebServiceManager.h"
@@ -678,14 +679,37 @@ int RawClient(const std::string &address) {
   return 0;
 }
 
+const char kUsage[] =
+    "usage: kv_bench_stack [all|read|peak|small|async|memory|serve [RECORDS]]   (RECORDS 1..100000, default 10000)\n"
+    "       kv_bench_stack small-of stack|raw CALLS\n"
+    "       kv_bench_stack async-of CALLERS CALLS\n";
+
 }  // namespace
 
 int main(int argc, char **argv) {
+  using kv::bench::NumberArg;
+  using kv::bench::UsageError;
   WRENCH::CLogMsg::SetInstallRoot("/tmp/kv_bench_stack");
   const std::string mode = argc > 1 ? argv[1] : "all";
-  if (mode == "peak-of" && argc > 3) return PeakOfSide(argv[2], argv[3]);
-  if (mode == "raw-client" && argc > 2) return RawClient(argv[2]);
-  const int records = argc > 2 ? std::atoi(argv[2]) : 10000;
+  // The sides this program runs in processes of its own.
+  if (mode == "peak-of" && argc == 4) return PeakOfSide(argv[2], argv[3]);
+  if (mode == "raw-client" && argc == 3) return RawClient(argv[2]);
+  const std::string side = argc > 2 ? argv[2] : "";
+  int records = 10000, callers = 0, calls = 0;
+  if (mode == "small-of") {
+    if (argc != 4 || (side != "stack" && side != "raw")) UsageError("", kUsage);
+    calls = NumberArg(argv[3], "CALLS", 1, 10000000, kUsage);
+  } else if (mode == "async-of") {
+    if (argc != 4) UsageError("", kUsage);
+    callers = NumberArg(argv[2], "CALLERS", 1, 1000, kUsage);
+    calls = NumberArg(argv[3], "CALLS", callers, 10000000, kUsage);
+  } else {
+    if (mode != "all" && mode != "read" && mode != "peak" && mode != "small" && mode != "async" && mode != "memory" &&
+        mode != "serve")
+      UsageError("unknown part '" + mode + "'", kUsage);
+    if (argc > 3) UsageError("", kUsage);
+    if (argc > 2) records = NumberArg(argv[2], "RECORDS", 1, 100000, kUsage);
+  }
   bool all = mode == "all", ok = true;
   if (all || mode == "read" || mode == "small") {
     const int cpu = kv::bench::CpuPlan::Get().ClientCpu();
@@ -712,19 +736,18 @@ int main(int argc, char **argv) {
     ok = Read(server.Address(), 1000, 30, {0, 1.15}, "(a')") && ok;
     ok = ReadAlone(server.Address(), 1000, 30, 1.15, "(a2')") && ok;
   }
-  if (mode == "small-of" && argc > 3) {  // small-of stack|raw CALLS: one side, for perf stat
+  if (mode == "small-of") {  // small-of stack|raw CALLS: one side, for perf stat
     kv::bench::CannedServer server([] { return kv::bench::CannedServer::Replies{{"listClashRules", RulesReply()}}; });
-    return SmallOneSide(argv[2], server.Address(), std::atoi(argv[3]));
+    return SmallOneSide(side, server.Address(), calls);
   }
-  if (mode == "async-of" && argc > 3) {  // async-of CALLERS CALLS: asynchronous calls on 4 workers, for perf
+  if (mode == "async-of") {  // async-of CALLERS CALLS: asynchronous calls on 4 workers, for perf
     kv::bench::CannedServer server([] { return kv::bench::CannedServer::Replies{{"listClashRules", RulesReply()}}; });
     Stack stack(server.Address(), 4);
     CClashRuleMgr rules;
     AsyncRate(rules, 4, 400);
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);
-    int calls = std::atoi(argv[3]);
-    double rate = AsyncRate(rules, std::atoi(argv[2]), calls);
+    double rate = AsyncRate(rules, callers, calls);
     getrusage(RUSAGE_SELF, &after);
     auto us = [](const timeval &t) { return t.tv_sec * 1e6 + t.tv_usec; };
     std::printf("%.0f calls/s; per call %.1f us user, %.1f us system, %.2f page faults, %.2f context switches\n", rate,

@@ -9,6 +9,7 @@
 #include "Namespaces.h"
 #include "TypeNames.h"
 #include "Proxies.h"
+#include "BenchArgs.h"
 #include "HoleResultFixture.h"
 #include "WireIo.h"
 
@@ -19,11 +20,14 @@ using kv::bench::HoleData;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+const char kUsage[] = "usage: kv_bench_wire [RECORDS [ROUNDS]]   (RECORDS 1..100000, default 10000; ROUNDS 1..1000)\n";
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  const int records = argc > 1 ? std::atoi(argv[1]) : 10000;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  if (argc > 3) kv::bench::UsageError("", kUsage);
+  const int records = argc > 1 ? kv::bench::NumberArg(argv[1], "RECORDS", 1, 100000, kUsage) : 10000;
+  const int rounds = argc > 2 ? kv::bench::NumberArg(argv[2], "ROUNDS", 1, 1000, kUsage) : 5;
   std::vector<HoleData> data(records);
   HOLERESULT__findHoleResultsResponse response;
   response.soap_default(nullptr);

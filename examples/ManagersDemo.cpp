@@ -1,19 +1,22 @@
 // Walks through the managers against a server: lists, adds and renames a
 // clash rule, then saves hole results and pages through them. Prints each
 // step (the server's texts escaped); exits 1 when a step fails (a call that
-// found no memory among them), when its own memory runs out or standard
-// output cannot be written, 2 for a wrong command line (a server that is no
-// address among it).
+// found no memory among them), when its own memory runs out, standard
+// output cannot be written or the installation root (the log's) is no
+// directory, 2 for a wrong command line (a server that is no address among
+// it).
 //   kv_managers_demo [--server HOST:PORT] [--library PATH]
 //   kv_managers_demo --help
 #include <boost/make_shared.hpp>
 
 #include <condition_variable>
 #include <cstdio>
+#include <iostream>
 #include <mutex>
 #include <new>
 #include <string>
 
+#include "InstallRoot.h"
 #include "KvWebServiceManager.h"
 #include "OutputFailure.h"
 #include "ServerArg.h"
@@ -174,8 +177,8 @@ const char kUsage[] =
     "usage: kv_managers_demo [--server HOST:PORT] [--library PATH]\n"
     "       kv_managers_demo --help\n"
     "Lists, adds and renames a clash rule, then saves hole results and pages\n"
-    "through them, against the server HOST:PORT (default 127.0.0.1:8080) with the\n"
-    "web-service library PATH.\n";
+    "through them, against the server HOST:PORT (default 127.0.0.1:8080; plain\n"
+    "HTTP only) with the web-service library PATH.\n";
 
 // Reads the command line into `config`; -1 to go on, -2 when the usage
 // was asked for and printed, else the exit code.
@@ -238,6 +241,8 @@ int Run(int argc, char **argv) {
   const int done = ReadArgs(argc, argv, config);
   if (done == -2) return Finish(0);
   if (done >= 0) return done;
+  // The log goes under the installation root, which is not made here.
+  if (!KVSHELL::CheckInstallRoot("kv_managers_demo", {}, std::cerr)) return 1;
 
   KEEL::WEB::CAppWebServiceMgr host;
   std::string error;

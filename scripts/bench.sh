@@ -2,6 +2,10 @@
 # Builds and runs the benchmarks; the ones that need a server get the
 # independent test server on a free port.
 set -euo pipefail
+if [ $# -gt 0 ]; then
+  echo "usage: scripts/bench.sh   (it takes no arguments)" >&2
+  exit 2
+fi
 cd "$(dirname "$0")/.."
 . scripts/build-jobs.sh
 parallel=$(build_jobs)

@@ -6,6 +6,10 @@
 # regression seed in fuzz/corpus/<target>/ once fixed.
 # A longer run: FUZZ_SECONDS=3600 scripts/fuzz.sh
 set -euo pipefail
+if [ $# -gt 0 ]; then
+  echo "usage: scripts/fuzz.sh   (it takes no arguments)" >&2
+  exit 2
+fi
 cd "$(dirname "$0")/.."
 . scripts/build-jobs.sh
 parallel=$(build_jobs)

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need; quiet when all is there.
 set -euo pipefail
+if [ $# -gt 0 ]; then
+  echo "usage: scripts/setup.sh   (it takes no arguments)" >&2
+  exit 2
+fi
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config gsoap libgsoap-dev libssl-dev zlib1g-dev libboost-dev

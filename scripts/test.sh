@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
 set -euo pipefail
+if [ $# -gt 0 ]; then
+  echo "usage: scripts/test.sh   (it takes no arguments)" >&2
+  exit 2
+fi
 cd "$(dirname "$0")/.."
 . scripts/build-jobs.sh
 parallel=$(build_jobs)

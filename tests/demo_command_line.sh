@@ -40,10 +40,31 @@ case_ "help" 0 "\\A$usage" empty --help
 for a in --bogus --server --library; do
   case_ "$a alone" 2 empty "$usage" "$a"
 done
-for server in 127.0.0.1:99999 127.0.0.1:0 user@host:1 http://127.0.0.1:1 'a b:1'; do
+for server in 127.0.0.1:99999 127.0.0.1:0 user@host:1 'a b:1'; do
   case_ "server $server" 2 empty \
     "\\Akv_managers_demo: --server is no server address \\(host\\[:port\\]\\): '\\Q$server\\E'\n$usage" --server "$server"
 done
+# Addresses the calls cannot reach, refused with their reason.
+plain="this client speaks plain HTTP only, not"
+link="a link-local IPv6 address cannot be reached without its network interface \\(a zone\\), which is not taken"
+for row in "http://127.0.0.1:1|a server address is written without http://" "https://127.0.0.1:1|$plain https://" \
+  "HTTPS://h|$plain https://" "ftp://h|$plain ftp://" "[fe80::1]|$link" "[fe80::1]:8080|$link" \
+  "[fe80::1%lo]:1|an IPv6 zone \\(%\\.\\.\\.\\) is not taken, so a link-local address cannot be reached"; do
+  server=${row%%|*} why=${row#*|}
+  case_ "server $server" 2 empty \
+    "\\Akv_managers_demo: --server is no server address \\(host\\[:port\\]\\): '\\Q$server\\E': $why\n$usage" \
+    --server "$server"
+done
+# An installation root that is no directory stops it before any call, as
+# it stops kestrova, and nothing is made; --help needs none.
+printf x >"$dir/file"
+for root in "$dir/absent|no such directory" "$dir/file|not a directory"; do
+  KV_INSTALL_ROOT=${root%%|*} case_ "root: ${root#*|}" 1 empty \
+    "\\Akv_managers_demo: installation root \\Q${root%%|*}\\E \\(KV_INSTALL_ROOT\\): ${root#*|}\n\\z" \
+    --server "127.0.0.1:$(cat "$state/peer.port")"
+done
+[ ! -e "$dir/absent" ] || { echo "the missing root was made"; status=1; }
+KV_INSTALL_ROOT=$dir/absent case_ "help without a root" 0 "\\A$usage" empty --help
 case_ "an unknown option is escaped" 2 empty "\\Akv_managers_demo: unknown option --x\\\\x1b\\[31m\n$usage" \
   $'--x\e[31m'
 case_ "a usage that cannot be written" 1 full \

@@ -5,7 +5,6 @@
 #include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -47,35 +46,6 @@ CKvCoreFramework *NewLifetimeFramework(CMainFrame *frame) { return new CKvCoreFr
 }  // namespace
 
 std::wstring GetUIConfigDir() { return Root() + L"config/system/UI"; }
-
-bool CheckInstallRoot(std::ostream &err) {
-  // Why `dir` is no directory; empty when it is one.
-  const auto problem = [](const std::string &dir) -> std::string {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(dir, error);
-    if (status.type() == std::filesystem::file_type::not_found) return "no such directory";
-    if (error) return error.message();
-    return std::filesystem::is_directory(status) ? std::string() : "not a directory";
-  };
-  std::string root = WRENCH::WideToPath(Root());
-  // Without its separator, so that a file is not taken for a missing directory.
-  if (root.size() > 1) root.pop_back();
-  const char *env = std::getenv("KV_INSTALL_ROOT");
-  // The root may come from the environment: shown escaped.
-  const std::string where = "installation root " + KVUI::EscapeText(root, 200) +
-                            (env && *env ? " (KV_INSTALL_ROOT)" : " (the program's directory; KV_INSTALL_ROOT names another)");
-  std::string why = problem(root);
-  if (!why.empty()) {
-    err << ("kestrova: " + where + ": " + why + "\n");
-    return false;
-  }
-  why = problem(root + "/config/system");
-  if (!why.empty()) {
-    err << ("kestrova: " + where + " has no config/system: " + why + "\n");
-    return false;
-  }
-  return true;
-}
 
 CKestrovaApp::CKestrovaApp() {
   m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_ALL_ASPECTS;

@@ -73,9 +73,5 @@ class CKestrovaApp : public CBCGPWinApp {
 /// The installation root followed by "config/system/UI".
 std::wstring GetUIConfigDir();
 
-/// Whether the installation root and its "config/system" are directories;
-/// when not, one line on `err` says which is missing. Creates nothing.
-bool CheckInstallRoot(std::ostream &err);
-
 /// The program's single-instance name.
 extern const wchar_t *const kKestrovaMutexName;

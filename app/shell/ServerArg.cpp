@@ -14,8 +14,10 @@ constexpr size_t kShownChars = 200;
 
 std::string ServerArgProblem(const std::string &arg) {
   KEEL::WEB::HttpUrl url;
-  if (KEEL::WEB::ParseServAddr(WRENCH::UTF8ToUnicode(arg), url)) return std::string();
-  return "is no server address (host[:port]): '" + KVUI::EscapeText(arg, kShownChars) + "'";
+  std::string why;
+  if (KEEL::WEB::ParseServAddr(WRENCH::UTF8ToUnicode(arg), url, &why)) return std::string();
+  return "is no server address (host[:port]): '" + KVUI::EscapeText(arg, kShownChars) + "'" +
+         (why.empty() ? std::string() : ": " + why);
 }
 
 }  // namespace KVSHELL

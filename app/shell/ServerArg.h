@@ -7,7 +7,9 @@
 namespace KVSHELL {
 
 /// "" when the UTF-8 `arg` is a server address; else what a message says
-/// of it: "is no server address (host[:port]): 'ARG'" (ARG escaped, cut).
+/// of it: "is no server address (host[:port]): 'ARG'" (ARG escaped, cut),
+/// then ": " and the reason where the form alone does not say it ("this
+/// client speaks plain HTTP only, not https://").
 std::string ServerArgProblem(const std::string &arg);
 
 }  // namespace KVSHELL

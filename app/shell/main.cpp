@@ -25,6 +25,7 @@
 
 #include "AppState.h"
 #include "EventScript.h"
+#include "InstallRoot.h"
 #include "KestrovaApp.h"
 #include "OutputFailure.h"
 #include "OutsideCall.h"
@@ -150,7 +151,7 @@ int Run(int argc, char **argv) {
   }
   for (const std::string &note : options.notes) std::cerr << ("kestrova: " + note + "\n");
   // Without an installation nothing starts, and nothing is created.
-  if (!CheckInstallRoot(std::cerr)) return 1;
+  if (!KVSHELL::CheckInstallRoot("kestrova", {"config/system"}, std::cerr)) return 1;
 
   // Kept to the very end: the application object still journals when it
   // goes.

@@ -14,6 +14,7 @@
 #include "KvCoreData.h"
 #include "ProgramArgs.h"
 #include "ScriptEvent.h"
+#include "ServerArg.h"
 #include "ShellTestSupport.h"
 #include "keel/frame/MgrObject.h"
 #include "keel/web/IWebMgr.h"
@@ -371,7 +372,8 @@ TEST(ProgramArgsTest, CommandLines) {
        false,
        "",
        {"u$$p$$http://h/$$e$$f"},
-       {"the hand-over's server (argument 1, field 3) is no server address (host[:port]): 'http://h/'"}},
+       {"the hand-over's server (argument 1, field 3) is no server address (host[:port]): 'http://h/': a server "
+        "address is written without http://"}},
       {{"--script", "a", "--script", "b"}, false, "--script is given twice"},
       {{"--script"}, false, "--script needs a file"},
       {{"--script", ""}, false, "--script needs a file"},
@@ -397,6 +399,49 @@ TEST(ProgramArgsTest, CommandLines) {
     EXPECT_EQ(args.script, c.script);
     EXPECT_EQ(args.appArgs, c.appArgs);
     EXPECT_EQ(args.notes, c.notes);
+  }
+}
+
+// A server address of a command line (a hand-over's, the walk-through's
+// --server) is taken as the calls take it; one they cannot reach is
+// refused before any call, with its reason where the form alone does not
+// say it.
+TEST(ServerArgTest, AddressesAreTakenOrRefusedWithTheirReason) {
+  const std::string kNoAddress = "is no server address (host[:port]): '";
+  const std::string kPlainHttp = "': this client speaks plain HTTP only, not ";
+  const std::string kLinkLocal =
+      "': a link-local IPv6 address cannot be reached without its network interface (a zone), which is not taken";
+  const std::string kZone = "': an IPv6 zone (%...) is not taken, so a link-local address cannot be reached";
+  struct Case {
+    const char *arg;
+    std::string said;  // empty: taken
+  } const cases[] = {
+      {"127.0.0.1:8080", ""},
+      {"server", ""},
+      {"Server.Example.:80", ""},
+      {"[::1]:8080", ""},
+      {"[2001:db8::1]", ""},
+      {"[fec0::1]:1", ""},  // site-local, deprecated but routed
+      {"169.254.1.1:80", ""},  // IPv4 link-local: the routing table finds its interface
+      {"https://127.0.0.1:8443", kNoAddress + "https://127.0.0.1:8443" + kPlainHttp + "https://"},
+      {"HTTPS://server", kNoAddress + "HTTPS://server" + kPlainHttp + "https://"},
+      {"ftp://server:21", kNoAddress + "ftp://server:21" + kPlainHttp + "ftp://"},
+      {"http://127.0.0.1:8080", kNoAddress + "http://127.0.0.1:8080': a server address is written without http://"},
+      {"HTTP://server", kNoAddress + "HTTP://server': a server address is written without http://"},
+      {"[fe80::1]", kNoAddress + "[fe80::1]" + kLinkLocal},
+      {"[FE80::abcd]:8080", kNoAddress + "[FE80::abcd]:8080" + kLinkLocal},
+      {"[febf::1]:1", kNoAddress + "[febf::1]:1" + kLinkLocal},
+      {"[ff02::1]:1", kNoAddress + "[ff02::1]:1" + kLinkLocal},
+      {"[fe80::1%lo]:8080", kNoAddress + "[fe80::1%lo]:8080" + kZone},
+      {"[fe80::1%25eth0]", kNoAddress + "[fe80::1%25eth0]" + kZone},
+      {"no host:1", kNoAddress + "no host:1'"},
+      {"server:", kNoAddress + "server:'"},
+      {"[::1]x", kNoAddress + "[::1]x'"},
+      {"://server", kNoAddress + "://server'"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.arg);
+    EXPECT_EQ(KVSHELL::ServerArgProblem(c.arg), c.said);
   }
 }
 

@@ -78,6 +78,15 @@ case_ "a hand-over that starts with -, as an option" "" 2 empty \
 case_ "a server that is no address" "close\n" 0 "StartFromShell\\|true.*^# start succeeded" \
   "\\Akestrova: the hand-over's server \\(argument 1, field 3\\) is no server address \\(host\\[:port\\]\\): 'no host:1'\n\\z" \
   "PWs" 'a$$PWs$$no host:1$$e$$f'
+# Servers the calls cannot reach: said with the reason at once, and the
+# calls fail before any connection.
+handover_server="\\Akestrova: the hand-over's server \\(argument 1, field 3\\) is no server address \\(host\\[:port\\]\\)"
+case_ "an https server" "call Device_listDevice\n" 0 "^call: Device_listDevice code 28 fault Invalid endpoint$" \
+  "$handover_server: 'https://127.0.0.1:1': this client speaks plain HTTP only, not https://\n\\z" \
+  "PWs" 'a$$PWs$$https://127.0.0.1:1$$e$$f'
+case_ "a link-local server" "call Device_listDevice\n" 0 "^call: Device_listDevice code 28 fault Invalid endpoint$" \
+  "$handover_server: '\\[fe80::1\\]:1': a link-local IPv6 address cannot be reached without its network interface \\(a zone\\), which is not taken\n\\z" \
+  "PWs" 'a$$PWs$$[fe80::1]:1$$e$$f'
 case_ "an empty script name" "" 2 empty "\\Akestrova: --script needs a file\n^usage: kestrova" "" --script ""
 case_ "standard input a directory" "<$dir" 2 empty "\\A<stdin>: cannot be read: Is a directory\n\\z" ""
 case_ "standard input closed" closed 2 empty "\\A<stdin>: cannot be read: Bad file descriptor\n\\z" ""

@@ -80,8 +80,8 @@ class RunnerTest : public ::testing::Test {
   }
 
   // A run refused with the record and log block of an unusable endpoint,
-  // before a name is resolved or a socket opened.
-  void ExpectRefusedBeforeAnyCall() {
+  // before a name is resolved or a socket opened; the block's lines.
+  std::vector<std::string> ExpectRefusedBeforeAnyCall() {
     const int resolutions = netcalls::AllResolutions();
     const int attempts = netcalls::AllAttempts();
     session.Take();
@@ -96,8 +96,9 @@ class RunnerTest : public ::testing::Test {
     EXPECT_EQ(e.code, SOAP_TCP_ERROR);
     EXPECT_TRUE(e.isClientFault);
     EXPECT_EQ(e.faultMessage, L"Invalid endpoint");
-    ASSERT_EQ(log.Lines().size(), 7u);
-    EXPECT_EQ(log.Lines()[3], "[4] Code = 28");
+    EXPECT_EQ(log.Lines().size(), 7u);
+    if (log.Lines().size() > 3) EXPECT_EQ(log.Lines()[3], "[4] Code = 28");
+    return log.Lines();
   }
 
   LoopbackServer server;
@@ -536,6 +537,16 @@ TEST_F(RunnerTest, OnlyAValidServerAddressIsSentTo) {
       L"[::1]34999",
       L"[::1",
       L"http://127.0.0.1:34999",
+      L"HTTP://127.0.0.1:34999",
+      L"https://127.0.0.1:34999",
+      L"ftp://127.0.0.1:34999",
+      // Link-local IPv6: no connection without a zone, which is not taken.
+      L"[fe80::1]:34999",
+      L"[fe80::1]",
+      L"[FE80::7f00:1]:34999",
+      L"[ff02::1]:34999",
+      L"[fe80::1%lo]:34999",
+      L"[fe80::1%25lo]:34999",
       L"host\r\nX-Other: y:34999",
       L"-host:34999",
       L".:34999",
@@ -549,7 +560,10 @@ TEST_F(RunnerTest, OnlyAValidServerAddressIsSentTo) {
     SCOPED_TRACE(WRENCH::UnicodeToAnsi(addr));
     runner.SetServAddr(addr);
     session.defaultAddr = L"";
-    ExpectRefusedBeforeAnyCall();
+    const std::vector<std::string> lines = ExpectRefusedBeforeAnyCall();
+    // The address is logged as given, with no scheme put before its own.
+    if (addr == L"https://127.0.0.1:34999" && lines.size() > 1)
+      EXPECT_EQ(lines[1], "[4] EndPoint = https://127.0.0.1:34999/RUVU/webservice/clash/VXClashRuleWebService");
   }
   EXPECT_TRUE(server.Requests().empty());
 

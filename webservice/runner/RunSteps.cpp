@@ -299,7 +299,9 @@ bool RunSteps(RunState state, RunCall &call) {
   } else if (ServEndpoint(addr, state.servPath, url)) {
     endpoint = url.Text();
   } else {
-    endpoint = "http://" + WRENCH::UnicodeToAnsi(addr) + "/" + WRENCH::UnicodeToAnsi(state.servPath);
+    // Logged as given, without a scheme of ours: the address may hold one
+    // of its own ("https://...").
+    endpoint = WRENCH::UnicodeToAnsi(addr) + "/" + WRENCH::UnicodeToAnsi(state.servPath);
     refused = addr.empty() ? "The endpoint has no host"
                            : "The server address is not a host name, IPv4 or [IPv6] address with an optional "
                              "port 1..65535";

@@ -113,11 +113,32 @@ bool IsHost(std::string host) {
 }
 
 // The host of a server address or URL as the engine is given it: a host
-// name, an IPv4 address, or an IPv6 address in brackets.
-bool IsServerHost(const std::string &host) {
+// name, an IPv4 address, or an IPv6 address in brackets. A link-local IPv6
+// address cannot be reached without its network interface (a zone, which
+// is not taken); `why`, when given, says so.
+bool IsServerHost(const std::string &host, std::string *why = nullptr) {
   if (host.empty() || host[0] != '[') return IsHost(host);
+  if (host.back() != ']') return false;
+  const std::string inner = host.substr(1, host.size() - 2);
+  const size_t zone = inner.find('%');
   in6_addr v6;
-  return host.back() == ']' && inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), &v6) == 1;
+  if (inet_pton(AF_INET6, inner.substr(0, zone).c_str(), &v6) != 1) return false;
+  const bool linkLocal = IN6_IS_ADDR_LINKLOCAL(&v6) || IN6_IS_ADDR_MC_LINKLOCAL(&v6);
+  if (why && zone != std::string::npos)
+    *why = "an IPv6 zone (%...) is not taken, so a link-local address cannot be reached";
+  else if (why && linkLocal)
+    *why = "a link-local IPv6 address cannot be reached without its network interface (a zone), which is not taken";
+  return zone == std::string::npos && !linkLocal;
+}
+
+// The scheme of a URL given where a server address belongs ("https" of
+// "https://h"), in lower case; empty when there is none.
+std::string SchemeOf(const std::string &text) {
+  const size_t end = text.find("://");
+  if (end == std::string::npos || end == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) return std::string();
+  for (size_t i = 1; i < end; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(text[i])) && !std::strchr("+-.", text[i])) return std::string();
+  return boost::to_lower_copy(text.substr(0, end));
 }
 
 bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
@@ -168,12 +189,19 @@ bool ParseHttpUrl(const std::string &text, HttpUrl &url) {
   return parsed.Ok() && FromAbsolute(parsed.Uri(), url);
 }
 
-bool ParseServAddr(const std::wstring &servAddr, HttpUrl &url) {
+bool ParseServAddr(const std::wstring &servAddr, HttpUrl &url, std::string *why) {
   if (servAddr.empty() || servAddr.size() > kEngineUrlMax) return false;
   std::string text;
   for (wchar_t c : servAddr) {
     if (c <= L' ' || c >= 0x7F) return false;
     text += static_cast<char>(c);
+  }
+  const std::string scheme = SchemeOf(text);
+  if (!scheme.empty()) {
+    if (why)
+      *why = scheme == "http" ? "a server address is written without http://"
+                              : "this client speaks plain HTTP only, not " + scheme + "://";
+    return false;
   }
   HttpUrl parsed;
   size_t colon = text.find(':');
@@ -183,7 +211,7 @@ bool ParseServAddr(const std::wstring &servAddr, HttpUrl &url) {
     colon = close + 1;
   }
   parsed.host = boost::to_lower_copy(text.substr(0, colon));
-  if (!IsServerHost(parsed.host)) return false;
+  if (!IsServerHost(parsed.host, why)) return false;
   if (colon < text.size() && text[colon] != ':') return false;
   if (colon < text.size() && !PortNumber(text.substr(colon + 1), parsed.port)) return false;
   parsed.target = "/";

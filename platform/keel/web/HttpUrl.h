@@ -33,11 +33,15 @@ struct HttpUrl {
 bool ParseHttpUrl(const std::string &text, HttpUrl &url);
 
 /// Parses a server address: a host name (its absolute form with a trailing
-/// dot too), an IPv4 address (no trailing dot) or a bracketed IPv6 address,
-/// then an optional ":port" of 1 to 5 digits, 1..65535.
-/// False for anything else (path, query, user info, blanks, signs, a
-/// number the resolver would read as an address otherwise).
-bool ParseServAddr(const std::wstring &servAddr, HttpUrl &url);
+/// dot too), an IPv4 address (no trailing dot) or a bracketed IPv6 address
+/// that is not link-local and has no zone, then an optional ":port" of 1 to
+/// 5 digits, 1..65535.
+/// False for anything else (a scheme, path, query, user info, blanks,
+/// signs, a number the resolver would read as an address otherwise); then
+/// `why`, when given, gets the reason where the form alone does not say it
+/// ("this client speaks plain HTTP only, not https://", a link-local
+/// address, a zone, "http://" before the address), else stays empty.
+bool ParseServAddr(const std::wstring &servAddr, HttpUrl &url, std::string *why = nullptr);
 
 /// The URL of the service at `servPath` on the server `servAddr`, the path
 /// percent-encoded where it is neither plain path text nor a "%XX" escape
