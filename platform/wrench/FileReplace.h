@@ -4,13 +4,14 @@
 // their rename, by a lock on the directory itself (flock(2)), which no
 // rename replaces and which leaves no file behind. Then the new bytes go to
 // a temporary file of a name no other save uses, made beside the file
-// (never through a link, FIFO or file standing there) private to its
-// maker (0600), given the old file's owner, group, mode and POSIX access
-// control list before its first byte, flushed to disk, renamed over the
-// file, and the directory is flushed. A reader sees the old file or the new
-// one, never a part, and takes no turn; a failure leaves the file as it was
-// and no temporary file. A temporary file that a save killed on its way
-// left behind is removed by the next save of that file.
+// (never through a link, FIFO or file standing there), private to its
+// maker (0600) until it is given the old file's owner, group, mode and
+// POSIX access control list, which is before its first byte; it is flushed
+// to disk and renamed over the file, and the directory is flushed. A
+// reader sees the old file or the new one, never a part, and takes no
+// turn; a failure leaves the file as it was and no temporary file. A
+// temporary file that a save killed on its way left behind is removed by
+// the next save of that file.
 #pragma once
 
 #include <sys/types.h>

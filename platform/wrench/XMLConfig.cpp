@@ -212,10 +212,6 @@ bool Splice(std::string &bytes, const std::vector<std::string> &parts, const std
     why = L"the element's name cannot be written in its encoding " + UTF8ToUnicode(text.form.encoding);
     return false;
   }
-  if (bytes.size() - (text.form.FileByte(to) - text.form.FileByte(from)) + encoded.size() > kMaxConfigBytes) {
-    why = L"it would grow past 16 MiB (" + std::to_wstring(kMaxConfigBytes) + L" bytes) and could not be read again";
-    return false;
-  }
   std::string next;
   if (!SpliceLike(text, bytes, from, to, put, encoded, next, why)) return false;
   if (next.size() > kMaxConfigBytes) {
