@@ -15,7 +15,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -87,16 +89,27 @@ void RemoveLeftovers(int dir, const std::string &name) {
   ::closedir(list);
 }
 
-// One mutex per directory (device and inode) for the saves of this
-// process: a lock of the directory does not keep them apart from
-// themselves when they share it.
-std::timed_mutex &DirectoryMutex(dev_t device, ino_t inode) {
+}  // namespace
+
+// The turn of this process's saves at one directory: a lock of the
+// directory does not keep them apart from themselves when they share it.
+struct InProcess {
+  std::mutex mutex;
+  std::condition_variable free;
+  bool held = false;
+};
+
+namespace {
+
+// The turn at the directory `device` and `inode`, one for the process's
+// life.
+InProcess &InProcessTurn(dev_t device, ino_t inode) {
   static std::mutex guard;
-  static std::map<std::pair<dev_t, ino_t>, std::unique_ptr<std::timed_mutex>> mutexes;
+  static std::map<std::pair<dev_t, ino_t>, std::unique_ptr<InProcess>> turns;
   std::lock_guard<std::mutex> lock(guard);
-  std::unique_ptr<std::timed_mutex> &m = mutexes[{device, inode}];
-  if (!m) m.reset(new std::timed_mutex);
-  return *m;
+  std::unique_ptr<InProcess> &turn = turns[{device, inode}];
+  if (!turn) turn.reset(new InProcess);
+  return *turn;
 }
 
 bool WriteAll(int fd, const std::string &bytes) {
@@ -167,6 +180,12 @@ bool ReadFileKeep(int fd, FileKeep &keep, std::wstring &why) {
 
 SaveTurn::~SaveTurn() {
   if (dir_ >= 0) ::close(dir_);  // ends the lock
+  if (!inProcess_) return;
+  {
+    std::lock_guard<std::mutex> lock(inProcess_->mutex);
+    inProcess_->held = false;
+  }
+  inProcess_->free.notify_one();
 }
 
 bool SaveTurn::Take(const std::string &file, std::wstring &why) {
@@ -184,11 +203,16 @@ bool SaveTurn::Take(const std::string &file, std::wstring &why) {
   const std::wstring waited = L"it waited " + std::to_wstring(kSaveTurnSeconds) +
                               L" s for its turn, which another save of a file in " + PathToWide(directory) +
                               L" held";
-  inProcess_ = std::unique_lock<std::timed_mutex>(DirectoryMutex(st.st_dev, st.st_ino), std::defer_lock);
-  if (!inProcess_.try_lock_until(deadline)) {
-    why = waited;
-    return false;
+  InProcess &turn = InProcessTurn(st.st_dev, st.st_ino);
+  {
+    std::unique_lock<std::mutex> lock(turn.mutex);
+    if (!turn.free.wait_until(lock, deadline, [&turn] { return !turn.held; })) {
+      why = waited;
+      return false;
+    }
+    turn.held = true;
   }
+  inProcess_ = &turn;
   // Another process's save: flock(2) has no timed wait, so it is asked
   // again, soon at first.
   for (auto pause = std::chrono::microseconds(200);; pause = std::min(pause * 2, decltype(pause)(10000))) {

@@ -16,7 +16,6 @@
 
 #include <sys/types.h>
 
-#include <mutex>
 #include <string>
 
 namespace WRENCH {
@@ -52,7 +51,7 @@ class SaveTurn {
   int dir_ = -1;
   std::string name_;  // the file's name in the directory
   std::string file_;
-  std::unique_lock<std::timed_mutex> inProcess_;
+  struct InProcess *inProcess_ = nullptr;  // this process's turn, when held
 };
 
 /// What the open file `fd` is to keep when it is replaced; false with the
