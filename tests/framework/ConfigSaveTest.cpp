@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -220,6 +221,36 @@ TEST_F(ConfigSaveTest, AnotherUserNeverReadsThePrivateFilesTemporary) {
   struct stat st {};
   ASSERT_EQ(stat(file_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// On a full disk a save fails, says so, and leaves the file as it was and
+// no temporary file.
+TEST_F(ConfigSaveTest, ASaveOnAFullDiskFailsAndLeavesTheFile) {
+  const fs::path disk = dir_ / "disk";
+  fs::create_directories(disk);
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "no small file system can be mounted: " << std::strerror(errno);
+  struct Unmount {
+    const fs::path &at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  // The new file cannot stand beside the old one.
+  const std::string text = "<KvConfig><!--" + std::string(40000, 'x') + "--><OpenTip>1</OpenTip></KvConfig>";
+  const fs::path file = disk / "OpenTip.xml";
+  std::ofstream(file) << text;
+  const std::wstring path = WRENCH::PathToWide(file.string());
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(WRENCH::CXMLConfig(path).WriteXmlInt(0, L"/KvConfig/OpenTip"));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(file.string() + " cannot be saved: cannot be written: No space left on device; it is left as it was"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(Read(file), text);
+  EXPECT_EQ(std::distance(fs::directory_iterator(disk), fs::directory_iterator()), 1) << "a temporary file is left";
+  // With room for both, it is saved.
+  std::ofstream(file) << "<KvConfig><OpenTip>1</OpenTip></KvConfig>";
+  EXPECT_TRUE(WRENCH::CXMLConfig(path).WriteXmlInt(0, L"/KvConfig/OpenTip"));
+  EXPECT_EQ(Read(file), "<KvConfig><OpenTip>0</OpenTip></KvConfig>");
 }
 
 const char *g_killAt = nullptr;
