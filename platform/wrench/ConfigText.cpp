@@ -28,6 +28,24 @@ Converter Open(const std::string &name) {
   return U_FAILURE(error) ? nullptr : std::move(c);
 }
 
+// Whether the bytes of a character in the encoding of `c` depend on the
+// characters before it.
+bool Stateful(UConverter *c) {
+  switch (ucnv_getType(c)) {
+    case UCNV_ISO_2022:
+    case UCNV_HZ:
+    case UCNV_UTF7:
+    case UCNV_IMAP_MAILBOX:
+    case UCNV_SCSU:
+    case UCNV_BOCU1:
+    case UCNV_EBCDIC_STATEFUL:
+    case UCNV_ISCII:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // What XML calls a character (Char).
 bool IsXmlChar(UChar32 c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
@@ -172,6 +190,7 @@ bool DecodeConfig(const std::string &bytes, ConfigText &text, std::wstring &why)
     why = L"cannot be read: the encoding \"" + UTF8ToUnicode(shown) + L"\" is not known";
     return false;
   }
+  text.form.stateful = Stateful(c.get());
   const bool utf8 = text.form.encoding == "UTF-8";
   bool decoded;
   if (utf8) {
@@ -230,6 +249,49 @@ bool EncodeLike(const ConfigForm &form, const std::string &utf8, std::string &by
                                           reinterpret_cast<const UChar *>(units.data()), length, &error);
   if (U_FAILURE(error)) return false;
   bytes.resize(static_cast<size_t>(written));
+  return true;
+}
+
+bool SpliceLike(const ConfigText &text, const std::string &bytes, size_t from, size_t to, const std::string &utf8,
+                std::string encoded, std::string &out, std::wstring &why) {
+  const ConfigForm &form = text.form;
+  size_t begin = form.FileByte(from);
+  size_t end = form.FileByte(to);
+  if (form.stateful) {
+    // The new bytes begin and end in the encoding's first state (ASCII):
+    // they go where the file is in it, after a character of ASCII or
+    // before one, past the escape that shifts to it.
+    const std::string &t = text.utf8;
+    const auto ascii = [&t](size_t at) { return at < t.size() && static_cast<unsigned char>(t[at]) < 0x80; };
+    if (ascii(from))
+      begin = form.FileByte(from);
+    else if (from > 0 && ascii(from - 1))
+      begin = form.FileByte(from - 1) + 1;
+    if (from == to)
+      end = begin;
+    else if (ascii(to))
+      end = form.FileByte(to);
+    else if (ascii(to - 1))
+      end = form.FileByte(to - 1) + 1;
+    // What the encoder writes once at the start of a text (ISO-2022-KR's
+    // announcement) the file holds already.
+    std::string lead;
+    if (EncodeLike(form, " ", lead) && !lead.empty() && lead.back() == ' ') {
+      lead.pop_back();
+      if (encoded.compare(0, lead.size(), lead) == 0) encoded.erase(0, lead.size());
+    }
+  }
+  std::string next = bytes;
+  next.replace(begin, end - begin, encoded);
+  std::string expected = text.utf8;
+  expected.replace(from, to - from, utf8);
+  ConfigText back;
+  std::wstring ignored;
+  if (!DecodeConfig(next, back, ignored) || back.utf8 != expected) {
+    why = L"its encoding " + UTF8ToUnicode(form.encoding) + L" cannot hold the change without changing the text beside it";
+    return false;
+  }
+  out = std::move(next);
   return true;
 }
 

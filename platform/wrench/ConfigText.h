@@ -19,6 +19,10 @@ struct ConfigForm {
   // The file's byte of each byte of the UTF-8 text, and the file's size
   // last; empty when the file is UTF-8 (the byte plus bomBytes).
   std::vector<uint32_t> fileByte;
+  // Whether a character's bytes depend on the characters before it
+  // (ISO-2022-JP, HZ-GB-2312, UTF-7, ...): an escape or shift before a
+  // character belongs to it, and its file byte is the one after them.
+  bool stateful = false;
 
   /// The file's byte of the UTF-8 text's byte `at` (0 to its size).
   size_t FileByte(size_t at) const;
@@ -38,5 +42,14 @@ bool DecodeConfig(const std::string &bytes, ConfigText &text, std::wstring &why)
 /// `utf8` in the encoding of `form`, into `bytes`; false when a character
 /// has no form in that encoding.
 bool EncodeLike(const ConfigForm &form, const std::string &utf8, std::string &bytes);
+
+/// Replaces the characters [from, to) of `text` (read from the file's
+/// `bytes`) by `utf8`, which is `encoded` in the file's encoding
+/// (EncodeLike), into `out`: only the bytes of those characters change (in
+/// a stateful encoding, with the escapes the new ones need), and `out`
+/// reads as `text` with that change alone; false with the reason, `out`
+/// untouched, when it would not.
+bool SpliceLike(const ConfigText &text, const std::string &bytes, size_t from, size_t to, const std::string &utf8,
+                std::string encoded, std::string &out, std::wstring &why);
 
 }  // namespace WRENCH

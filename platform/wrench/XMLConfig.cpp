@@ -81,9 +81,6 @@ std::filesystem::path Target(std::filesystem::path file) {
 
 std::wstring ErrnoText(int error) { return UTF8ToUnicode(std::strerror(error)); }
 
-// The structure alone, with each element's offset in the text.
-constexpr unsigned kStructure = pugi::parse_minimal;
-
 // The end of the tag that begins at `lt` in a well-formed text: the offset
 // of its '>' (a '>' within quotes is an attribute's).
 size_t TagEnd(const std::string &text, size_t lt) {
@@ -146,13 +143,31 @@ std::string NewDocument(const std::vector<std::string> &parts, const std::string
   return text.str();
 }
 
+// Where the characters of the number that `node` holds are in `text`:
+// [from, to) of the first text (or CDATA section) in it, the one a reader
+// reads, without its blanks. False when it holds no text.
+bool NumberAt(const std::string &text, pugi::xml_node node, size_t &from, size_t &to) {
+  const pugi::xml_node value =
+      node.find_child([](pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; });
+  if (!value || value.offset_debug() < 0) return false;
+  from = static_cast<size_t>(value.offset_debug());
+  to = value.type() == pugi::node_pcdata ? text.find('<', from) : text.find("]]>", from);
+  if (to == std::string::npos) to = text.size();
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (from < to && blank(text[from])) ++from;
+  while (to > from && blank(text[to - 1])) --to;
+  return true;
+}
+
 // Sets the element at `parts` of the file's `bytes` to `number`,
-// changing those bytes alone; false with the reason when it cannot.
+// changing the characters of its number alone (or adding the number and
+// the missing elements); false with the reason when it cannot.
 bool Splice(std::string &bytes, const std::vector<std::string> &parts, const std::wstring &key,
             const std::string &number, std::wstring &why) {
   pugi::xml_document doc;
   ConfigText text;
-  if (!ParseConfigXml(bytes, doc, kStructure, text, why)) {
+  // Read as GetXmlInt reads it, so that the number saved is the one read.
+  if (!ParseConfigXml(bytes, doc, pugi::parse_default, text, why)) {
     why = L"it " + why;
     return false;
   }
@@ -179,35 +194,52 @@ bool Splice(std::string &bytes, const std::vector<std::string> &parts, const std
   const size_t gt = TagEnd(utf8, static_cast<size_t>(node.offset_debug()) - 1);
   const bool empty = utf8[gt - 1] == '/';
   const std::string inner = found ? number : Markup(parts, depth, number);
-  // "<a/>" gets its content and end tag; "<a>...</a>" the number as its
-  // content, or the missing elements before its end tag.
-  size_t from = empty ? gt - 1 : found ? gt + 1 : ContentEnd(utf8, gt);
-  size_t to = empty ? gt + 1 : found ? ContentEnd(utf8, gt) : from;
-  const std::string put = empty ? ">" + inner + "</" + node.name() + ">" : inner;
+  // "<a/>" gets its content and end tag; "<a>...</a>" the number in place
+  // of its number's characters, else before its end tag (after what it
+  // holds: comments, PIs, blanks); a missing element goes before its
+  // parent's end tag.
+  size_t from = 0, to = 0;
+  std::string put = inner;
+  if (empty) {
+    from = gt - 1;
+    to = gt + 1;
+    put = ">" + inner + "</" + node.name() + ">";
+  } else if (!found || !NumberAt(utf8, node, from, to)) {
+    from = to = ContentEnd(utf8, gt);
+  }
   std::string encoded;
   if (!EncodeLike(text.form, put, encoded)) {
     why = L"the element's name cannot be written in its encoding " + UTF8ToUnicode(text.form.encoding);
     return false;
   }
-  from = text.form.FileByte(from);
-  to = text.form.FileByte(to);
-  if (bytes.size() - (to - from) + encoded.size() > kMaxConfigBytes) {
+  std::string next;
+  if (!SpliceLike(text, bytes, from, to, put, encoded, next, why)) return false;
+  if (next.size() > kMaxConfigBytes) {
     why = L"it would grow past 16 MiB (" + std::to_wstring(kMaxConfigBytes) + L" bytes) and could not be read again";
     return false;
   }
-  bytes.replace(from, to - from, encoded);
+  bytes = std::move(next);
   return true;
 }
 
 // Sets the element at `key` of the file `path` to `value`; false with
-// the reason when the file is left as it was.
-bool Store(const std::wstring &path, int value, const std::wstring &key, std::wstring &why) {
+// the reason, and `replaced` whether the file was replaced all the same.
+bool Store(const std::wstring &path, int value, const std::wstring &key, bool &replaced, std::wstring &why) {
+  replaced = false;
   const std::vector<std::string> parts = SplitKey(key);
   if (parts.empty()) {
     why = L"the key " + key + L" is no element path";
     return false;
   }
   const std::filesystem::path file = Target(WideToPath(path));
+  if (file.has_parent_path()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+  }
+  // From the read to the rename: another save's rename in between would
+  // be lost.
+  SaveTurn turn;
+  if (!turn.Take(file, why)) return false;
   FileKeep keep;
   std::string bytes;
   // Never waits: a FIFO is refused, not read.
@@ -229,9 +261,6 @@ bool Store(const std::wstring &path, int value, const std::wstring &key, std::ws
       why = L"it cannot be read: " + why;
       return false;
     }
-  } else if (file.has_parent_path()) {
-    std::error_code ignored;
-    std::filesystem::create_directories(file.parent_path(), ignored);
   }
   const std::string number = std::to_string(value);
   // A new (or empty) file is laid out as one; another keeps its bytes.
@@ -239,7 +268,7 @@ bool Store(const std::wstring &path, int value, const std::wstring &key, std::ws
     bytes = NewDocument(parts, number);
   else if (!Splice(bytes, parts, key, number, why))
     return false;
-  return ReplaceFile(file, keep, bytes, why);
+  return ReplaceFile(turn, keep, bytes, replaced, why);
 }
 
 }  // namespace
@@ -262,8 +291,9 @@ int CXMLConfig::GetXmlInt(const std::wstring &key) {
 
 bool CXMLConfig::WriteXmlInt(int value, const std::wstring &key) {
   std::wstring why;
-  if (Store(path_, value, key, why)) return true;
-  ReportConfigFile(path_, L"cannot be saved: " + why + L"; it is left as it was", true);
+  bool replaced = false;
+  if (Store(path_, value, key, replaced, why)) return true;
+  ReportConfigFile(path_, L"cannot be saved: " + why + (replaced ? L"" : L"; it is left as it was"), true);
   return false;
 }
 

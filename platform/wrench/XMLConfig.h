@@ -1,14 +1,17 @@
 // CXMLConfig: one integer value per element path ("/KvConfig/OpenTip") in an
 // XML file. Every call reads the file anew (wrench/ConfigFile.h: a file
 // that cannot be read, is too large, is in an encoding not known or is no
-// XML is named and read as missing). A write changes the bytes of that
-// element's number alone, in the file's own encoding, and replaces the file
-// whole (wrench/FileReplace.h: a temporary file of its own beside it, the
-// owner, group, mode and access control list kept), so that a failed write
-// leaves the old file whole and a reader never finds a part; through a
-// symbolic link it replaces the link's target, never the link. Safe to use
-// from any thread and process; of writers of one file at once, each one's
-// file is the file when it takes its place.
+// XML is named and read as missing). A write changes the characters of that
+// element's number alone (comments, PIs and blanks beside it stay), in the
+// file's own encoding, and is refused when the new bytes would not read as
+// the old text with that number changed; it replaces the file whole
+// (wrench/FileReplace.h: in its turn among the saves of the directory's
+// files, a private temporary file of its own beside it, the owner, group,
+// mode and access control list kept), so that a failed write leaves the
+// old file whole and a reader never finds a part; through a symbolic link
+// it replaces the link's target, never the link. Safe to use from any
+// thread and process: writers of one file at once take turns, and none
+// loses another's value; readers take no turn.
 #pragma once
 
 #include <string>
@@ -32,8 +35,9 @@ class CXMLConfig {
   /// cannot be saved: REASON; it is left as it was"), when the key is no
   /// absolute element path, the file cannot be read or is no XML document
   /// of that root element, the element holds elements, the file would grow
-  /// past kMaxConfigBytes, its owner cannot be kept, or it cannot be
-  /// written.
+  /// past kMaxConfigBytes, its encoding cannot hold the change without
+  /// changing other text, its owner cannot be kept, the save's turn is not
+  /// had within kSaveTurnSeconds, or it cannot be written.
   bool WriteXmlInt(int value, const std::wstring &key);
 
  private:

@@ -130,6 +130,12 @@ std::string Utf16le(const std::string &ascii) {
   return out;
 }
 
+std::string Utf16be(const std::string &ascii) {
+  std::string out;
+  for (char c : ascii) out += std::string{'\0', c};
+  return out;
+}
+
 // A save changes the number alone: every other byte stays as the user
 // wrote it, in the file's own encoding.
 TEST_F(XmlConfigTest, ASaveKeepsWhatTheUserWrote) {
@@ -146,7 +152,19 @@ TEST_F(XmlConfigTest, ASaveKeepsWhatTheUserWrote) {
        "  <!-- shown -->\n  <Who a=\"&lt;\">&amp; &#x41;</Who>\n  <Empty />\n  <Pair></Pair>\n"
        "  <OpenTip >0</OpenTip >\n</KvConfig>\n"},
       {"line ends, CDATA", "<KvConfig>\r\n\t<OpenTip>\r\n1</OpenTip><![CDATA[<x>]]>\r\n</KvConfig>\r\n",
-       "<KvConfig>\r\n\t<OpenTip>0</OpenTip><![CDATA[<x>]]>\r\n</KvConfig>\r\n"},
+       "<KvConfig>\r\n\t<OpenTip>\r\n0</OpenTip><![CDATA[<x>]]>\r\n</KvConfig>\r\n"},
+      {"a comment before the number", "<KvConfig><OpenTip><!-- on -->1</OpenTip></KvConfig>",
+       "<KvConfig><OpenTip><!-- on -->0</OpenTip></KvConfig>"},
+      {"a PI and blanks around the number", "<KvConfig><OpenTip>\n <?app x?>\t 1 \n</OpenTip></KvConfig>",
+       "<KvConfig><OpenTip>\n <?app x?>\t 0 \n</OpenTip></KvConfig>"},
+      {"a comment alone", "<KvConfig><OpenTip> <!-- off --> </OpenTip></KvConfig>",
+       "<KvConfig><OpenTip> <!-- off --> 0</OpenTip></KvConfig>"},
+      {"blanks alone", "<KvConfig><OpenTip>\n  </OpenTip></KvConfig>", "<KvConfig><OpenTip>\n  0</OpenTip></KvConfig>"},
+      {"a CDATA section", "<KvConfig><OpenTip><![CDATA[ 1 ]]></OpenTip></KvConfig>",
+       "<KvConfig><OpenTip><![CDATA[ 0 ]]></OpenTip></KvConfig>"},
+      {"text in two parts: the part read", "<KvConfig><OpenTip>1<!-- x -->2</OpenTip></KvConfig>",
+       "<KvConfig><OpenTip>0<!-- x -->2</OpenTip></KvConfig>"},
+      {"a reference", "<KvConfig><OpenTip> &#49; </OpenTip></KvConfig>", "<KvConfig><OpenTip> 0 </OpenTip></KvConfig>"},
       {"byte order mark", "\xEF\xBB\xBF<KvConfig><OpenTip>1</OpenTip></KvConfig>",
        "\xEF\xBB\xBF<KvConfig><OpenTip>0</OpenTip></KvConfig>"},
       {"Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><KvConfig><N>caf\xE9</N></KvConfig>",
@@ -167,6 +185,65 @@ TEST_F(XmlConfigTest, ASaveKeepsWhatTheUserWrote) {
     EXPECT_TRUE(WRENCH::CXMLConfig(path).WriteXmlInt(0, L"/KvConfig/OpenTip"));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(Read("kept.xml"), c.after);
+    WRENCH::CXMLConfig(path).WriteXmlInt(7, L"/KvConfig/OpenTip");
+    EXPECT_EQ(WRENCH::CXMLConfig(path).GetXmlInt(L"/KvConfig/OpenTip"), 7);
+  }
+}
+
+// In an encoding whose bytes depend on a state (escapes, shifts), a save
+// writes the escapes its number needs and keeps every other character; a
+// change the encoding cannot hold so is refused and the file left as it
+// was.
+TEST_F(XmlConfigTest, ASaveInAStatefulEncodingKeepsTheText) {
+  const std::string jp = "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?>";
+  const std::string kr = "<?xml version=\"1.0\" encoding=\"ISO-2022-KR\"?>";
+  const std::string hz = "<?xml version=\"1.0\" encoding=\"HZ-GB-2312\"?>";
+  const std::string u7 = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>";
+  const std::string scsu = "<?xml version=\"1.0\" encoding=\"SCSU\"?>";
+  const std::string set = "\x1B$B@_Dj\x1B(B";  // 設定
+  struct Case {
+    const char *name;
+    std::string before;
+    std::string after;  // empty: refused
+  } cases[] = {
+      {"ISO-2022-JP, an empty element before text", jp + "<KvConfig><OpenTip/>" + set + "</KvConfig>",
+       jp + "<KvConfig><OpenTip>0</OpenTip>" + set + "</KvConfig>"},
+      {"ISO-2022-JP, a number after text", jp + "<KvConfig><N>" + set + "</N><OpenTip>1</OpenTip></KvConfig>",
+       jp + "<KvConfig><N>" + set + "</N><OpenTip>0</OpenTip></KvConfig>"},
+      {"ISO-2022-JP, text in place of the number", jp + "<KvConfig><OpenTip>" + set + "</OpenTip></KvConfig>",
+       jp + "<KvConfig><OpenTip>0</OpenTip></KvConfig>"},
+      {"ISO-2022-JP, a new element after text", jp + "<KvConfig><N>" + set + "</N>" + set + "</KvConfig>",
+       jp + "<KvConfig><N>" + set + "</N>" + set + "<OpenTip>0</OpenTip></KvConfig>"},
+      {"ISO-2022-KR, text after the number", kr + "\x1B$)C<KvConfig><OpenTip>1</OpenTip>\x0E\x30\x21\x0F</KvConfig>",
+       kr + "\x1B$)C<KvConfig><OpenTip>0</OpenTip>\x0E\x30\x21\x0F</KvConfig>"},
+      {"ISO-2022-KR, a new element", kr + "\x1B$)C<KvConfig>\x0E\x30\x21\x0F</KvConfig>",
+       kr + "\x1B$)C<KvConfig>\x0E\x30\x21\x0F<OpenTip>0</OpenTip></KvConfig>"},
+      {"HZ-GB-2312, an empty element before text", hz + "<KvConfig><OpenTip/>~{<x<x~}</KvConfig>",
+       hz + "<KvConfig><OpenTip>0</OpenTip>~{<x<x~}</KvConfig>"},
+      {"UTF-7, text on both sides", u7 + "<KvConfig><N>+itZbmg-</N><OpenTip>1</OpenTip>+itZbmg-</KvConfig>",
+       u7 + "<KvConfig><N>+itZbmg-</N><OpenTip>0</OpenTip>+itZbmg-</KvConfig>"},
+      {"UTF-7, an empty element before text", u7 + "<KvConfig><OpenTip/>+itZbmg-</KvConfig>",
+       u7 + "<KvConfig><OpenTip>0</OpenTip>+itZbmg-</KvConfig>"},
+      {"SCSU, markup after a shift to UTF-16",
+       scsu + "<KvConfig>\x0F\x8A\x2D\x5B\x9A" + Utf16be("<OpenTip>1</OpenTip></KvConfig>"), ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring path = Write("state.xml", c.before);
+    ::testing::internal::CaptureStderr();
+    const bool saved = WRENCH::CXMLConfig(path).WriteXmlInt(0, L"/KvConfig/OpenTip");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (c.after.empty()) {
+      EXPECT_FALSE(saved);
+      EXPECT_NE(said.find("cannot hold the change without changing the text beside it; it is left as it was"),
+                std::string::npos)
+          << said;
+      EXPECT_EQ(Read("state.xml"), c.before);
+      continue;
+    }
+    EXPECT_TRUE(saved) << said;
+    EXPECT_EQ(Read("state.xml"), c.after);
+    EXPECT_EQ(WRENCH::CXMLConfig(path).GetXmlInt(L"/KvConfig/OpenTip"), 0);
   }
 }
 

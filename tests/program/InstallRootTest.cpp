@@ -332,8 +332,10 @@ TEST_F(InstallRootTest, SavesAtOnceKeepTheUsersFileWhole) {
       << "a temporary file is left";
 }
 
-// What stands at the name a save once used for its temporary file is
-// never written, opened or waited for; the save is done.
+// What stands beside the file at a name that is no temporary file of a
+// save (the name saves once used) is never written, opened, waited for or
+// removed; the save is done. (What stands at a name a save tries for its
+// temporary file: ConfigSaveTest.)
 TEST_F(InstallRootTest, WhatStandsBesideTheFileIsNeverFollowed) {
   struct Case {
     const char *what;
@@ -350,8 +352,11 @@ TEST_F(InstallRootTest, WhatStandsBesideTheFileIsNeverFollowed) {
     const fs::path root = Installation();
     const fs::path file = root / "config/system/OpenTip.xml";
     std::ofstream(dir / "other") << "unrelated";
-    c.put(root / "config/system/OpenTip.xml.tmp");
+    const fs::path at = root / "config/system/OpenTip.xml.tmp";
+    c.put(at);
+    const fs::file_type kind = fs::symlink_status(at).type();
     EXPECT_EQ(RunToEnd(root, dir / "toggle.kvs", dir / "err", err), 0);
+    EXPECT_EQ(fs::symlink_status(at).type(), kind);
     EXPECT_EQ(err, "");
     EXPECT_NE(ReadFile(file).find("<OpenTip>0</OpenTip>"), std::string::npos) << ReadFile(file);
     EXPECT_EQ(ReadFile(dir / "other"), "unrelated");
