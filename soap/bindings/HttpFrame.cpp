@@ -95,7 +95,7 @@ void HttpFrame::Attach(struct soap *engine) {
 void HttpFrame::StartCall(struct soap *engine, Clock::time_point start) {
   Attach(engine);
   kind_ = Kind::kHead;
-  hasLength_ = chunked_ = done_ = short_ = headCut_ = valueTooLong_ = lengthRefused_ = false;
+  hasLength_ = chunked_ = done_ = short_ = headCut_ = valueTooLong_ = lengthRefused_ = headOnly_ = false;
   head_ = HeadFault::kNone;
   interim_.Start(engine->recv_maxlength);
   headLines_.Start();
@@ -110,7 +110,7 @@ void HttpFrame::StartCall(struct soap *engine, Clock::time_point start) {
 int HttpFrame::ParseHook(struct soap *engine) {
   HttpFrame &frame = FrameOf(engine);
   frame.kind_ = Kind::kHead;
-  frame.hasLength_ = frame.chunked_ = frame.unchunk_ = frame.headCut_ = frame.lengthRefused_ = false;
+  frame.hasLength_ = frame.chunked_ = frame.unchunk_ = frame.headCut_ = frame.lengthRefused_ = frame.headOnly_ = false;
   const soap_mode io = engine->imode & SOAP_IO;
   int result = frame.parse_(engine);
   if (frame.head_ != HeadFault::kNone) return engine->error = SOAP_HDR;
@@ -128,7 +128,12 @@ int HttpFrame::ParseHook(struct soap *engine) {
   // line it read (still in msgbuf) for the status, of any length, cut to 16
   // bits: "HTTP/1.1 65736" would be a 200, and a status of four digits reads
   // the body as a reply too.
-  if (result != SOAP_EOF && ReadStatusLine(engine->msgbuf).kind != StatusLine::Kind::kStatus) {
+  const StatusLine::Kind line = result != SOAP_EOF ? ReadStatusLine(engine->msgbuf).kind : StatusLine::Kind::kStatus;
+  if (line == StatusLine::Kind::kControl) {
+    frame.head_ = HeadFault::kControl;
+    return engine->error = SOAP_HDR;
+  }
+  if (line != StatusLine::Kind::kStatus) {
     frame.head_ = frame.interim_.Count() ? HeadFault::kAfterInterim : HeadFault::kStatusLine;
     return engine->error = SOAP_HTTP_ERROR;
   }
@@ -137,6 +142,16 @@ int HttpFrame::ParseHook(struct soap *engine) {
   if (result == SOAP_HDR) {
     frame.head_ = HeadFault::kLongLine;
     return engine->error = SOAP_HDR;
+  }
+  // A 204 or a 304 ends at its head, whatever its headers say (RFC 9112):
+  // no byte after it is read.
+  if ((result == SOAP_OK || result == engine->status) && (engine->status == 204 || engine->status == 304)) {
+    frame.kind_ = Kind::kLength;
+    frame.hasLength_ = frame.chunked_ = false;
+    frame.length_ = frame.left_ = frame.received_ = frame.bodyBytes_ = 0;
+    frame.done_ = frame.headOnly_ = true;
+    engine->buflen = engine->bufidx;
+    return engine->error = engine->status == 204 ? SOAP_NO_DATA : engine->status;
   }
   // A body the runtime parses comes unchunked, as a plain body.
   frame.unchunk_ = frame.chunked_ && result == SOAP_OK;
@@ -366,6 +381,9 @@ size_t HttpFrame::ReceiveHeadBytes(struct soap *engine, char *buf, size_t size) 
       case InterimResponses::Refusal::kNoStatusLine:
         head_ = HeadFault::kAfterInterim;
         return 0;
+      case InterimResponses::Refusal::kControl:
+        head_ = HeadFault::kControl;
+        return 0;
     }
     pending = interim_.Pending();
     if (pending == 0 && ready > 0) return ready;
@@ -579,6 +597,11 @@ int HttpFrame::ReportCompression(struct soap *engine) {
   else
     std::snprintf(text_, sizeof text_, "The reply's compressed data cannot be inflated");
   return ServerFault(engine, text_, SOAP_ZLIB_ERROR);
+}
+
+int HttpFrame::ReportHeadOnly(struct soap *engine) {
+  if (engine->status == 204) return ServerFault(engine, "The HTTP 204 reply has no body", SOAP_NO_DATA);
+  return ServerFault(engine, "HTTP Error", engine->status);
 }
 
 int HttpFrame::ReportInflate(struct soap *engine) {

@@ -87,6 +87,11 @@ class HttpFrame {
   bool HeadRefused() const { return head_ != HeadFault::kNone; }
   /// Sets the engine's error with a fault naming what was refused.
   int ReportHead(struct soap *engine);
+  /// True when the reply's status (204, 304) ends it at its head.
+  bool HeadOnly() const { return headOnly_; }
+  /// Sets the engine's error for such a reply: SOAP_NO_DATA for a 204, the
+  /// status for a 304 ("HTTP Error").
+  int ReportHeadOnly(struct soap *engine);
   /// True when the body inflated past its bound.
   bool InflateRefused() const { return inflateRefused_; }
   /// Sets the engine's error to SOAP_LENGTH with a fault naming that bound.
@@ -181,6 +186,7 @@ class HttpFrame {
   bool short_ = false;
   bool valueTooLong_ = false;
   bool lengthRefused_ = false;
+  bool headOnly_ = false;  // the status ends the reply at its head
   HeadFault head_ = HeadFault::kNone;
   InterimResponses interim_;
   HeadLines headLines_;

@@ -721,6 +721,8 @@ int KvProxyBase::Abandon() {
     frame_.ReportHead(this);
   else if (frame_.LengthRefused())
     frame_.ReportLengthRefused(this);
+  else if (frame_.HeadOnly())
+    frame_.ReportHeadOnly(this);
   else if (frame_.InflateRefused())
     frame_.ReportInflate(this);
   else if (frame_.Short())

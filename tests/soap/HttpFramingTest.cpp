@@ -216,7 +216,8 @@ TEST(HttpFraming, ContentLengthBeyondReasonIsRefused) {
 }
 
 // Replies refused for their framing, their head's grammar, the text check
-// or the runtime, each by the first refusal in its bytes, with its reason,
+// or the runtime, and replies whose status ends them at their head (a 204,
+// a 304), each by the first refusal in its bytes, with its reason,
 // however the bytes arrive (at once, in pieces of 1 and 7): and at once,
 // though the server then stalls with more owed, so that nothing but the
 // refusal ends the call (well before the receive time-out).
@@ -234,6 +235,11 @@ TEST(HttpFraming, RefusedRepliesEndAtOnceWithTheirReason) {
   // The runtime reads the body of a status from 600 on itself, chunks and
   // all, as the fault's detail.
   const std::string errorPage = "HTTP/1.1 600 Odd\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n";
+  // A 204 or a 304 ends at its head, whatever its headers say.
+  const std::string noContent = "The HTTP 204 reply has no body";
+  auto status = [](const std::string &line, const std::string &fields) {
+    return "HTTP/1.1 " + line + "\r\nContent-Type: text/xml\r\n" + fields + "\r\n";
+  };
   struct Refused {
     const char *name;
     std::string reply;  // the server stalls after it
@@ -281,6 +287,24 @@ TEST(HttpFraming, RefusedRepliesEndAtOnceWithTheirReason) {
        Head("text/xml; charset=\"utf\x01-8\"", Length(kEnvelope.size())), SOAP_HDR, control, ""},
       {"a DEL in a field's value", Head("text/xml", "X-A: a\x7F\r\n" + Length(kEnvelope.size())), SOAP_HDR, control,
        ""},
+      {"a DEL as the status line's first byte", "\x7F" + Head("text/xml", Length(kEnvelope.size())), SOAP_HDR, control,
+       ""},
+      {"a bare CR where the status line's grammar breaks",
+       "HTTP/1.1 20\r0 OK\r\nContent-Type: text/xml\r\n" + Length(kEnvelope.size()) + "\r\n", SOAP_HDR, control, ""},
+      {"a DEL as the first byte after an interim response",
+       "HTTP/1.1 102 Processing\r\n\r\n\x7F" + Head("text/xml", Length(kEnvelope.size())), SOAP_HDR, control, ""},
+      {"a 204 without a length", status("204 No Content", ""), SOAP_NO_DATA, noContent, ""},
+      {"a 204 with a length of 0", status("204 No Content", Length(0)), SOAP_NO_DATA, noContent, ""},
+      {"a 204 with a length and an envelope after its head",
+       status("204 No Content", Length(kEnvelope.size())) + kEnvelope, SOAP_NO_DATA, noContent, ""},
+      {"a 204 said to be chunked and compressed",
+       status("204 No Content", "Transfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n"), SOAP_NO_DATA,
+       noContent, ""},
+      {"a 304 without a length", status("304 Not Modified", ""), 304, "HTTP Error", ""},
+      {"a 304 with a length and an envelope after its head",
+       status("304 Not Modified", Length(kEnvelope.size())) + kEnvelope, 304, "HTTP Error", ""},
+      {"a 304 said to be chunked", status("304 Not Modified", "Transfer-Encoding: chunked\r\n") + Chunked(first, 40),
+       304, "HTTP Error", ""},
   };
   for (const Refused &c : kCases) {
     const size_t headEnd = c.reply.find("\r\n\r\n") + 4;
