@@ -516,10 +516,15 @@ int KvProxyBase::BeginReply() {
   if (namespaces && !local_namespaces) return error = SOAP_EOM;
   if (StartTextFilter()) return error;
   // The runtime would take another document for a body without envelope.
-  if (soap_peek_element(this) || soap_match_tag(this, tag, "SOAP-ENV:Envelope")) {
+  const int peeked = soap_peek_element(this);
+  if (peeked || soap_match_tag(this, tag, "SOAP-ENV:Envelope")) {
     // A successful status whose compressed body cannot be inflated says so.
     const bool broken = error && status >= 200 && status < 300 && frame_.CompressionBroken(this);
-    return frame_.Short() || error == SOAP_EOM || broken ? error : NotAnEnvelope(this, frame_, !textFilter_.RootBegun());
+    if (frame_.Short() || error == SOAP_EOM || broken) return error;
+    // A body that ended inside the root's start tag, or inside markup
+    // before it, was cut as one that ends after the tag is.
+    if (peeked == SOAP_EOF && textFilter_.EndsInside() && !textFilter_.Refusal()) return error = SOAP_EOF;
+    return NotAnEnvelope(this, frame_, !textFilter_.RootBegun());
   }
   return soap_envelope_begin_in(this) || soap_recv_header(this) || soap_body_begin_in(this);
 }

@@ -9,6 +9,7 @@
 
 #include "BoundedCall.h"
 #include "LoopbackServer.h"
+#include "MemoryReply.h"
 #include "Proxies.h"
 #include "ScriptedServer.h"
 #include "WireTestUtil.h"
@@ -188,6 +189,55 @@ TEST(HttpFraming, ShortRepliesAreBroken) {
         ScriptedServer server(ScriptedServer::AtOnce(c.reply), keepOpen);
         EXPECT_EQ(CallBounded(server.Url(), limits.recvTimeout, limits.transferTimeout).result,
                   limits.recvTimeout == 0 ? SOAP_EOF : SOAP_LENGTH);
+      }
+    }
+  }
+}
+
+// A body cut short ends alike wherever the cut falls (before its first
+// byte, in the XML declaration, in the envelope's start tag or after it),
+// whole or read a byte at a time: under a Content-Length and in chunks it
+// ended before its frame; without either, the close ends the body, which
+// ended before its message. Only an empty body and one that holds the XML
+// declaration alone read as such.
+TEST(HttpFraming, ABodyCutAnywhereEndsAlike) {
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
+  const std::string chunks = Chunked(kEnvelope, 100) + "0\r\n\r\n";
+  const size_t declaration = kEnvelope.find("?>") + 2;
+  for (size_t cut = 0; cut < kEnvelope.size(); ++cut) {
+    for (const size_t receive : {0, 1}) {
+      struct Framing {
+        const char *name;
+        std::string reply;
+        int code;
+        std::string fault;
+      } kFramings[] = {
+          {"Content-Length", head + Length(kEnvelope.size()) + "\r\n" + kEnvelope.substr(0, cut), SOAP_LENGTH,
+           "The reply ended after " + std::to_string(cut) + " of its " + std::to_string(kEnvelope.size()) +
+               " body bytes"},
+          {"chunks", head + "Transfer-Encoding: chunked\r\n\r\n" + chunks.substr(0, cut), SOAP_LENGTH,
+           "The chunked reply ended before its last chunk"},
+          {"the close", head + "\r\n" + kEnvelope.substr(0, cut), SOAP_EOF, "The reply ended before its message was whole"},
+      };
+      for (Framing &f : kFramings) {
+        SCOPED_TRACE(std::string(f.name) + ", cut after " + std::to_string(cut) + " bytes, receives of " +
+                     std::to_string(receive) + " (0: as many as asked)");
+        if (f.code == SOAP_EOF && cut == 0) {
+          f.code = SOAP_NO_DATA;
+          f.fault = "The HTTP 200 reply has no body";
+        } else if (f.code == SOAP_EOF && cut == declaration) {
+          f.code = 200;
+          f.fault = "The HTTP 200 reply's body holds no element";
+        }
+        MemoryReply memory(f.reply.data(), f.reply.size(), receive);
+        std::string fault;
+        const int result = memory.Call(&VXClashRuleWebServiceSoapBindingProxy::listClashRules,
+                                       [](VXClashRuleWebServiceSoapBindingProxy &) {},
+                                       [&](VXClashRuleWebServiceSoapBindingProxy &proxy, auto &, int) {
+                                         if (const char *text = proxy.soap_fault_string()) fault = text;
+                                       });
+        EXPECT_EQ(result, f.code);
+        EXPECT_EQ(fault, f.fault);
       }
     }
   }
