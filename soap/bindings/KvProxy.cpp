@@ -627,7 +627,10 @@ int KvProxyBase::FilterText(struct soap *engine, char *buf, size_t *len, size_t 
   auto *proxy = static_cast<KvProxyBase *>(engine);
   // The runtime has parsed what the filter gave before.
   if (!proxy->room_.Check(engine)) return SOAP_LENGTH;
-  return proxy->textFilter_.Filter(buf, len, maxlen);
+  const int result = proxy->textFilter_.Filter(buf, len, maxlen);
+  // The runtime receives next: after a gzip member, the next one.
+  if (result == SOAP_OK && *len == 0 && proxy->frame_.MemberEnded()) proxy->frame_.NextMember(engine);
+  return result;
 }
 
 char *ReadTextValue(struct soap *engine, int flag, long minlen, long maxlen, const char *pattern) {

@@ -104,6 +104,12 @@ TEST(HttpFraming, GoodRepliesEndWithTheirFrame) {
   const std::string multipart = Multipart();
   const std::string gzip = LoopbackServer::Gzip(kEnvelope);
   const std::string rawDeflate = LoopbackServer::Deflate(kEnvelope, true);
+  // A gzip body of several members (RFC 1952): the members meet inside the
+  // envelope's start tag, and an empty member stands first and last.
+  const size_t inTag = kEnvelope.find("SOAP-ENV:Envelope") + 5;
+  const std::string members = LoopbackServer::Gzip("") + LoopbackServer::Gzip(kEnvelope.substr(0, inTag)) +
+                              LoopbackServer::Gzip(kEnvelope.substr(inTag, 90)) +
+                              LoopbackServer::Gzip(kEnvelope.substr(inTag + 90)) + LoopbackServer::Gzip("");
   const Case kCases[] = {
       {"plain with length", Head("text/xml; charset=utf-8", Length(kEnvelope.size())) + kEnvelope},
       {"plain, an extra trailing line",
@@ -119,6 +125,15 @@ TEST(HttpFraming, GoodRepliesEndWithTheirFrame) {
       {"chunked multipart", Head(kMultipartType, "Transfer-Encoding: chunked\r\n") + Chunked(multipart, 64) + "0\r\n\r\n"},
       {"chunked gzip", Head("text/xml", "Transfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n") +
                            Chunked(gzip, 50) + "0\r\n\r\n"},
+      {"gzip members with length",
+       Head("text/xml", "Content-Encoding: gzip\r\n" + Length(members.size())) + members},
+      {"a multipart package in gzip members",
+       Head(kMultipartType, "Content-Encoding: gzip\r\n" +
+                                Length(LoopbackServer::Gzip(multipart.substr(0, 300)).size() +
+                                       LoopbackServer::Gzip(multipart.substr(300)).size())) +
+           LoopbackServer::Gzip(multipart.substr(0, 300)) + LoopbackServer::Gzip(multipart.substr(300))},
+      {"gzip members in chunks",
+       Head("text/xml", "Transfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n") + Chunked(members, 23) + "0\r\n\r\n"},
       {"raw deflate data with length",
        Head("text/xml", "Content-Encoding: deflate\r\n" + Length(rawDeflate.size())) + rawDeflate},
       {"codings over two lines that end in no chunked, with length",
@@ -243,6 +258,33 @@ TEST(HttpFraming, ABodyCutAnywhereEndsAlike) {
   }
 }
 
+// A gzip body of two members reads as one of one, wherever they meet, under
+// a Content-Length and in chunks, whole and a byte at a time.
+TEST(HttpFraming, GzipMembersReadAsOneWhereverTheyMeet) {
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip\r\n";
+  for (size_t meet = 0; meet <= kEnvelope.size(); ++meet) {
+    const std::string body = LoopbackServer::Gzip(kEnvelope.substr(0, meet)) + LoopbackServer::Gzip(kEnvelope.substr(meet));
+    for (const std::string &reply : {head + Length(body.size()) + "\r\n" + body,
+                                     head + "Transfer-Encoding: chunked\r\n\r\n" + Chunked(body, 64) + "0\r\n\r\n"}) {
+      for (const size_t receive : {0, 1}) {
+        SCOPED_TRACE("members meet after " + std::to_string(meet) + " bytes, receives of " + std::to_string(receive) +
+                     (reply.find("chunked") != std::string::npos ? ", in chunks" : ", with length"));
+        MemoryReply memory(reply.data(), reply.size(), receive);
+        std::string name, fault;
+        const int result = memory.Call(&VXClashRuleWebServiceSoapBindingProxy::listClashRules,
+                                       [](VXClashRuleWebServiceSoapBindingProxy &proxy) { UseUtf8(proxy); },
+                                       [&](VXClashRuleWebServiceSoapBindingProxy &proxy, auto &response, int) {
+                                         if (const char *text = proxy.soap_fault_string()) fault = text;
+                                         if (!response.return_.empty() && response.return_[0]->ruleName)
+                                           name = *response.return_[0]->ruleName;
+                                       });
+        EXPECT_EQ(result, SOAP_OK) << fault;
+        EXPECT_EQ(name, "规则");
+      }
+    }
+  }
+}
+
 // The runtime allocates an error page's body by its Content-Length before
 // reading it: a length that is no number, disagrees with another or exceeds
 // the reply limit is refused at once.
@@ -343,6 +385,14 @@ TEST(HttpFraming, RefusedRepliesEndAtOnceWithTheirReason) {
        "HTTP/1.1 20\r0 OK\r\nContent-Type: text/xml\r\n" + Length(kEnvelope.size()) + "\r\n", SOAP_HDR, control, ""},
       {"a DEL as the first byte after an interim response",
        "HTTP/1.1 102 Processing\r\n\r\n\x7F" + Head("text/xml", Length(kEnvelope.size())), SOAP_HDR, control, ""},
+      {"a second gzip member whose CRC does not match, the rest owed",
+       [] {
+         const std::string second = LoopbackServer::Gzip(kEnvelope.substr(60));
+         const std::string members = LoopbackServer::Gzip(kEnvelope.substr(0, 60)) + second.substr(0, second.size() - 8) +
+                                     "\x01\x02\x03\x04" + second.substr(second.size() - 4);
+         return Head("text/xml", "Content-Encoding: gzip\r\n" + Length(members.size() + 100)) + members;
+       }(),
+       SOAP_ZLIB_ERROR, "The reply's gzip trailer is missing or does not match its data", ""},
       {"a 204 without a length", status("204 No Content", ""), SOAP_NO_DATA, noContent, ""},
       {"a 204 with a length of 0", status("204 No Content", Length(0)), SOAP_NO_DATA, noContent, ""},
       {"a 204 with a length and an envelope after its head",
