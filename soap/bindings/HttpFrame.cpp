@@ -348,8 +348,8 @@ void HttpFrame::NextMember(struct soap *engine) {
     engine->z_buflen = n;
   }
   inflateReset(stream);
-  // The runtime takes a stream without output room for one that ended,
-  // and the end of the member for the end of its input.
+  // The runtime takes a stream whose output pointer is null for one that
+  // ended, and kept the member's end as the end of its input.
   stream->next_out = reinterpret_cast<Bytef *>(engine->buf);
   engine->recverror = SOAP_OK;
 }
