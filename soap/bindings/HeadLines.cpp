@@ -1,13 +1,10 @@
 #include "HeadLines.h"
 
 namespace kv::wire {
-namespace {
 
-// A control byte a line may not hold (RFC 9110: field values are visible
-// characters, blanks and bytes from 0x80 on).
+// RFC 9110: field values are visible characters, blanks and bytes from
+// 0x80 on.
 bool IsRefusedControl(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
-
-}  // namespace
 
 bool HeadLines::Read(const char *data, std::size_t size) {
   for (std::size_t i = 0; i < size && state_ != State::kEnded; ++i) {
@@ -15,7 +12,7 @@ bool HeadLines::Read(const char *data, std::size_t size) {
     switch (state_) {
       case State::kBefore:
         if (c <= ' ') break;
-        state_ = State::kLine;
+        state_ = c == 0x7F ? State::kRefused : State::kLine;
         break;
       case State::kLineStart:
         if (c == '\r') {

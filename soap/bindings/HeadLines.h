@@ -3,13 +3,18 @@
 // the runtime cannot tell: no NUL, no CR but before a line feed, and no
 // other control byte but HTAB in the status line or in a field (the
 // runtime cuts a line at a NUL, so "Content-Length: 5\0, 7" would be read
-// as 5). A line may end in a bare LF, as the runtime reads it. Blanks and
-// control bytes before the status line are the runtime's to skip.
+// as 5). A line may end in a bare LF, as the runtime reads it. Bytes up to
+// 0x20 before the status line are the runtime's to skip; a DEL there is
+// the line's first byte.
 #pragma once
 
 #include <cstddef>
 
 namespace kv::wire {
+
+/// True for a control byte no line of a head may hold: below 0x20 but HTAB,
+/// and DEL (a CR only as the start of a line end).
+bool IsRefusedControl(unsigned char c);
 
 class HeadLines {
  public:

@@ -69,6 +69,10 @@ bool IsZlibHead(unsigned char cmf, unsigned char flg) {
 // The runtime's stream reads raw deflate data from now on.
 bool SetRawDeflate(z_stream *stream) { return inflateReset2(stream, -MAX_WBITS) == Z_OK; }
 
+// The runtime's stream reads gzip (or a zlib stream, as the runtime reads
+// a gzip body that does not begin as one), trailer included.
+void SetGzip(z_stream *stream) { inflateReset2(stream, MAX_WBITS + 32); }
+
 }  // namespace
 
 // A hook set on the engine after Attach (a test's stand-in for the
@@ -95,14 +99,14 @@ void HttpFrame::Attach(struct soap *engine) {
 void HttpFrame::StartCall(struct soap *engine, Clock::time_point start) {
   Attach(engine);
   kind_ = Kind::kHead;
-  hasLength_ = chunked_ = done_ = short_ = headCut_ = valueTooLong_ = lengthRefused_ = false;
+  hasLength_ = chunked_ = done_ = short_ = headCut_ = valueTooLong_ = lengthRefused_ = headOnly_ = false;
   head_ = HeadFault::kNone;
   interim_.Start(engine->recv_maxlength);
   headLines_.Start();
   deflate_ = DeflateStart::kSeen;
   heldAt_ = heldSize_ = 0;
   carried_ = 0;
-  zlibMessage_ = endWhileInflating_ = outOfMemory_ = false;
+  zlibMessage_ = endWhileInflating_ = outOfMemory_ = gzip_ = memberEnded_ = false;
   bodyBytes_ = headBytes_ = 0;
   deadline_.Start(engine->transfer_timeout, start == Clock::time_point() ? Clock::now() : start);
 }
@@ -110,7 +114,8 @@ void HttpFrame::StartCall(struct soap *engine, Clock::time_point start) {
 int HttpFrame::ParseHook(struct soap *engine) {
   HttpFrame &frame = FrameOf(engine);
   frame.kind_ = Kind::kHead;
-  frame.hasLength_ = frame.chunked_ = frame.unchunk_ = frame.headCut_ = frame.lengthRefused_ = false;
+  frame.hasLength_ = frame.chunked_ = frame.unchunk_ = frame.headCut_ = frame.lengthRefused_ = frame.headOnly_ = false;
+  frame.gzip_ = frame.memberEnded_ = false;
   const soap_mode io = engine->imode & SOAP_IO;
   int result = frame.parse_(engine);
   if (frame.head_ != HeadFault::kNone) return engine->error = SOAP_HDR;
@@ -128,7 +133,12 @@ int HttpFrame::ParseHook(struct soap *engine) {
   // line it read (still in msgbuf) for the status, of any length, cut to 16
   // bits: "HTTP/1.1 65736" would be a 200, and a status of four digits reads
   // the body as a reply too.
-  if (result != SOAP_EOF && ReadStatusLine(engine->msgbuf).kind != StatusLine::Kind::kStatus) {
+  const StatusLine::Kind line = result != SOAP_EOF ? ReadStatusLine(engine->msgbuf).kind : StatusLine::Kind::kStatus;
+  if (line == StatusLine::Kind::kControl) {
+    frame.head_ = HeadFault::kControl;
+    return engine->error = SOAP_HDR;
+  }
+  if (line != StatusLine::Kind::kStatus) {
     frame.head_ = frame.interim_.Count() ? HeadFault::kAfterInterim : HeadFault::kStatusLine;
     return engine->error = SOAP_HTTP_ERROR;
   }
@@ -137,6 +147,16 @@ int HttpFrame::ParseHook(struct soap *engine) {
   if (result == SOAP_HDR) {
     frame.head_ = HeadFault::kLongLine;
     return engine->error = SOAP_HDR;
+  }
+  // A 204 or a 304 ends at its head, whatever its headers say (RFC 9112):
+  // no byte after it is read.
+  if ((result == SOAP_OK || result == engine->status) && (engine->status == 204 || engine->status == 304)) {
+    frame.kind_ = Kind::kLength;
+    frame.hasLength_ = frame.chunked_ = false;
+    frame.length_ = frame.left_ = frame.received_ = frame.bodyBytes_ = 0;
+    frame.done_ = frame.headOnly_ = true;
+    engine->buflen = engine->bufidx;
+    return engine->error = engine->status == 204 ? SOAP_NO_DATA : engine->status;
   }
   // A body the runtime parses comes unchunked, as a plain body.
   frame.unchunk_ = frame.chunked_ && result == SOAP_OK;
@@ -186,8 +206,12 @@ int HttpFrame::HeaderHook(struct soap *engine, const char *key, const char *valu
       // The codings of all Transfer-Encoding lines make one list.
       ReadCodings(value, frame.chunked_);
       if (frame.chunked_) value = "chunked";
-    } else if (soap_tag_cmp(key, "Content-Encoding") == 0 && boost::beast::iequals(value, "x-gzip")) {
-      value = "gzip";  // the same coding (RFC 9110)
+    } else if (soap_tag_cmp(key, "Content-Encoding") == 0 &&
+               (boost::beast::iequals(value, "gzip") || boost::beast::iequals(value, "x-gzip"))) {
+      // x-gzip is gzip (RFC 9110). zlib reads it: the runtime sets up its
+      // stream as for deflate, which the frame then sets to gzip.
+      frame.gzip_ = true;
+      value = "deflate";
     }
   }
   return frame.parseHeader_(engine, key, value);
@@ -296,17 +320,38 @@ size_t HttpFrame::RecvHook(struct soap *engine, char *buf, size_t size) {
   if (frame.deflate_ == DeflateStart::kSecond && size < 2) frame.deflate_ = DeflateStart::kSeen;
   // Room at the front for a first byte of a deflate body to come again.
   const size_t spare = frame.deflate_ == DeflateStart::kSecond ? 1 : 0;
-  size_t n = 0;
-  if (frame.heldAt_ < frame.heldSize_) {
-    n = std::min(size - spare, frame.heldSize_ - frame.heldAt_);
-    std::memcpy(buf + spare, frame.held_.get() + frame.heldAt_, n);
-    frame.heldAt_ += n;
-  } else {
-    n = frame.Receive(engine, buf + spare, size - spare);
-  }
+  size_t n = frame.TakeBody(engine, buf + spare, size - spare);
   if (n > 0 && frame.deflate_ != DeflateStart::kSeen) n = frame.SeeDeflateStart(engine, buf, n);
   if (n == 0 && (engine->mode & SOAP_ENC_ZLIB)) frame.endWhileInflating_ = true;
   return n;
+}
+
+size_t HttpFrame::TakeBody(struct soap *engine, char *buf, size_t size) {
+  if (heldAt_ >= heldSize_) return Receive(engine, buf, size);
+  const size_t n = std::min(size, heldSize_ - heldAt_);
+  std::memcpy(buf, held_.get() + heldAt_, n);
+  heldAt_ += n;
+  return n;
+}
+
+void HttpFrame::NextMember(struct soap *engine) {
+  memberEnded_ = false;
+  z_stream *stream = engine->d_stream;
+  if (!stream || !(engine->mode & SOAP_ENC_ZLIB) || !engine->z_buf) return;
+  // The runtime's compressed bytes are in z_buf, and are read from there
+  // again after the body.
+  if (stream->avail_in == 0) {
+    const size_t n = TakeBody(engine, engine->z_buf, sizeof engine->buf);
+    if (n == 0) return;  // the body ended with the member
+    stream->next_in = reinterpret_cast<Bytef *>(engine->z_buf);
+    stream->avail_in = static_cast<uInt>(n);
+    engine->z_buflen = n;
+  }
+  inflateReset(stream);
+  // The runtime takes a stream whose output pointer is null for one that
+  // ended, and kept the member's end as the end of its input.
+  stream->next_out = reinterpret_cast<Bytef *>(engine->buf);
+  engine->recverror = SOAP_OK;
 }
 
 size_t HttpFrame::ReceiveHead(struct soap *engine, char *buf, size_t size) {
@@ -366,6 +411,9 @@ size_t HttpFrame::ReceiveHeadBytes(struct soap *engine, char *buf, size_t size) 
       case InterimResponses::Refusal::kNoStatusLine:
         head_ = HeadFault::kAfterInterim;
         return 0;
+      case InterimResponses::Refusal::kControl:
+        head_ = HeadFault::kControl;
+        return 0;
     }
     pending = interim_.Pending();
     if (pending == 0 && ready > 0) return ready;
@@ -419,8 +467,9 @@ void HttpFrame::HoldDeflateStart(struct soap *engine) {
   const size_t buffered = engine->buflen > engine->bufidx ? engine->buflen - engine->bufidx : 0;
   if (buffered == 0) return;
   if (!held_) held_.reset(new (std::nothrow) char[sizeof engine->buf]);
-  if (!held_) {  // then read as the runtime reads it
+  if (!held_) {  // then read as the runtime reads it; gzip cannot be
     deflate_ = DeflateStart::kSeen;
+    if (gzip_) outOfMemory_ = true;
     return;
   }
   std::memcpy(held_.get(), engine->buf + engine->bufidx, buffered);
@@ -436,6 +485,11 @@ size_t HttpFrame::SeeDeflateStart(struct soap *engine, char *buf, size_t size) {
   if (!stream || !(engine->mode & SOAP_ENC_ZLIB) || stream->total_in > (deflate_ == DeflateStart::kSecond ? 1u : 0u)) {
     if (deflate_ == DeflateStart::kSecond) std::memmove(buf, buf + 1, size);
     deflate_ = DeflateStart::kSeen;
+    return size;
+  }
+  if (gzip_) {
+    deflate_ = DeflateStart::kSeen;
+    SetGzip(stream);
     return size;
   }
   if (deflate_ == DeflateStart::kFirst) {
@@ -502,6 +556,8 @@ int HttpFrame::DecodedHook(struct soap *engine, const char *buf, size_t size) {
     return SOAP_LENGTH;
   }
   if (engine->mode & SOAP_ENC_ZLIB) {
+    // The runtime's stream ended: a gzip member ended.
+    if (frame.gzip_ && engine->d_stream && !engine->d_stream->next_out) frame.memberEnded_ = true;
     frame.inflated_ += size;
     if (frame.inflated_ > kFreeInflate && (frame.inflated_ - kFreeInflate) / kMaxInflateRatio > frame.bodyBytes_) {
       frame.inflateRefused_ = true;
@@ -570,15 +626,23 @@ int HttpFrame::ReportCompression(struct soap *engine) {
   const char *message = ZlibMessage(engine);
   // A gzip body shorter than its header ended inside it.
   constexpr std::uint64_t kGzipHeader = 10;
-  if (endWhileInflating_ || (engine->zlib_in == SOAP_ZLIB_GZIP && bodyBytes_ < kGzipHeader))
+  // zlib's checks of a gzip member's trailer.
+  const bool trailer = gzip_ && message &&
+                       (std::strcmp(message, "incorrect data check") == 0 || std::strcmp(message, "incorrect length check") == 0);
+  if (endWhileInflating_ || (gzip_ && bodyBytes_ < kGzipHeader))
     std::snprintf(text_, sizeof text_, "The reply ended inside its compressed data");
-  else if (message)
+  else if (message && !trailer)
     std::snprintf(text_, sizeof text_, "The reply's compressed data is broken: %s", message);
-  else if (engine->zlib_in == SOAP_ZLIB_GZIP)
+  else if (gzip_)
     std::snprintf(text_, sizeof text_, "The reply's gzip trailer is missing or does not match its data");
   else
     std::snprintf(text_, sizeof text_, "The reply's compressed data cannot be inflated");
   return ServerFault(engine, text_, SOAP_ZLIB_ERROR);
+}
+
+int HttpFrame::ReportHeadOnly(struct soap *engine) {
+  if (engine->status == 204) return ServerFault(engine, "The HTTP 204 reply has no body", SOAP_NO_DATA);
+  return ServerFault(engine, "HTTP Error", engine->status);
 }
 
 int HttpFrame::ReportInflate(struct soap *engine) {

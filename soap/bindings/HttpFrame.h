@@ -28,7 +28,10 @@
 // kMaxInflateRatio times the compressed bytes received: a small
 // compressed reply cannot make a call parse hundreds of megabytes. A
 // deflate body without its zlib header (raw deflate data, a known server
-// mistake) is inflated as raw data.
+// mistake) is inflated as raw data. A gzip body is inflated by zlib,
+// trailer and all, member after member (RFC 1952): the runtime's stream is
+// set to read gzip, and when a member ends, the next one, if the body
+// holds more, is read by the same stream.
 #pragma once
 
 #include <chrono>
@@ -87,6 +90,11 @@ class HttpFrame {
   bool HeadRefused() const { return head_ != HeadFault::kNone; }
   /// Sets the engine's error with a fault naming what was refused.
   int ReportHead(struct soap *engine);
+  /// True when the reply's status (204, 304) ends it at its head.
+  bool HeadOnly() const { return headOnly_; }
+  /// Sets the engine's error for such a reply: SOAP_NO_DATA for a 204, the
+  /// status for a 304 ("HTTP Error").
+  int ReportHeadOnly(struct soap *engine);
   /// True when the body inflated past its bound.
   bool InflateRefused() const { return inflateRefused_; }
   /// Sets the engine's error to SOAP_LENGTH with a fault naming that bound.
@@ -110,6 +118,13 @@ class HttpFrame {
   /// True when the inflation of this call's reply found no memory (zlib
   /// reports that as broken data).
   bool OutOfMemory() const { return outOfMemory_; }
+  /// True when a member of a gzip body ended and the runtime has not
+  /// received since.
+  bool MemberEnded() const { return memberEnded_; }
+  /// Before the runtime receives again after a gzip member ended: when the
+  /// body holds more bytes (those buffered, else one receive), the stream
+  /// reads them as the next member; else the body ended with the member.
+  void NextMember(struct soap *engine);
 
  private:
   enum class Kind { kHead, kUntilClose, kLength, kChunked };
@@ -152,6 +167,8 @@ class HttpFrame {
   // line as they came, with the leading zeros of each size past its first
   // dropped. Stops at a byte the grammar (ChunkedBody.h) refuses.
   size_t ScanChunks(char *data, size_t size);
+  // The body's next bytes: those held back, else a receive.
+  size_t TakeBody(struct soap *engine, char *buf, size_t size);
   // Reads from the socket, waiting no longer than the deadline allows.
   size_t RecvRaw(struct soap *engine, char *buf, size_t size);
 
@@ -181,6 +198,7 @@ class HttpFrame {
   bool short_ = false;
   bool valueTooLong_ = false;
   bool lengthRefused_ = false;
+  bool headOnly_ = false;  // the status ends the reply at its head
   HeadFault head_ = HeadFault::kNone;
   InterimResponses interim_;
   HeadLines headLines_;
@@ -197,6 +215,8 @@ class HttpFrame {
   bool zlibMessage_ = false;        // the stream's message is this reply's
   bool endWhileInflating_ = false;  // the runtime read the body's end inside its compressed data
   bool outOfMemory_ = false;        // the inflation found no memory
+  bool gzip_ = false;               // the body is gzip, inflated by zlib
+  bool memberEnded_ = false;        // a gzip member ended
   CallDeadline deadline_;
   char text_[192] = {};
   SetCookieFields *headFields_ = nullptr;

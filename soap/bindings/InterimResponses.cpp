@@ -34,6 +34,8 @@ InterimResponses::Line InterimResponses::Classify(const char *line, std::size_t 
       return Line::kUnknown;
     case StatusLine::Kind::kNone:
       return Line::kNoStatus;
+    case StatusLine::Kind::kControl:
+      return Line::kControl;
     case StatusLine::Kind::kStatus:
       break;
   }
@@ -97,6 +99,10 @@ std::size_t InterimResponses::Scan(char *data, std::size_t size) {
       // interim response: the runtime may skip it as a 100.
       if (line == Line::kNoStatus) {
         refused_ = count_ > 0 ? Refusal::kNoStatusLine : Refusal::kStatusLine;
+        break;
+      }
+      if (line == Line::kControl) {
+        refused_ = Refusal::kControl;
         break;
       }
       if (line == Line::kInterim) {

@@ -27,7 +27,8 @@ class InterimResponses {
   static constexpr std::uint64_t kMaxCount = 1000;
   static constexpr std::uint64_t kMaxBytes = 1u << 20;
 
-  enum class Refusal { kNone, kTooMany, kLongFirstLine, kLongLine, kStatusLine, kNoStatusLine };
+  /// kControl: a control byte where a status line's grammar breaks (HeadLines.h).
+  enum class Refusal { kNone, kTooMany, kLongFirstLine, kLongLine, kStatusLine, kNoStatusLine, kControl };
 
   /// Starts a reply whose bytes may not pass `maxReply` (0: no limit).
   void Start(std::uint64_t maxReply);
@@ -51,7 +52,7 @@ class InterimResponses {
 
  private:
   enum class State { kBetween, kInterim, kFinal };
-  enum class Line { kInterim, kFinal, kNoStatus, kUnknown };
+  enum class Line { kInterim, kFinal, kNoStatus, kControl, kUnknown };
 
   // What the line starting at `line` (of which `size` bytes are here) is,
   // by the one status-line reading (StatusLine.h).

@@ -516,10 +516,15 @@ int KvProxyBase::BeginReply() {
   if (namespaces && !local_namespaces) return error = SOAP_EOM;
   if (StartTextFilter()) return error;
   // The runtime would take another document for a body without envelope.
-  if (soap_peek_element(this) || soap_match_tag(this, tag, "SOAP-ENV:Envelope")) {
+  const int peeked = soap_peek_element(this);
+  if (peeked || soap_match_tag(this, tag, "SOAP-ENV:Envelope")) {
     // A successful status whose compressed body cannot be inflated says so.
     const bool broken = error && status >= 200 && status < 300 && frame_.CompressionBroken(this);
-    return frame_.Short() || error == SOAP_EOM || broken ? error : NotAnEnvelope(this, frame_, !textFilter_.RootBegun());
+    if (frame_.Short() || error == SOAP_EOM || broken) return error;
+    // A body that ended inside the root's start tag, or inside markup
+    // before it, was cut as one that ends after the tag is.
+    if (peeked == SOAP_EOF && textFilter_.EndsInside() && !textFilter_.Refusal()) return error = SOAP_EOF;
+    return NotAnEnvelope(this, frame_, !textFilter_.RootBegun());
   }
   return soap_envelope_begin_in(this) || soap_recv_header(this) || soap_body_begin_in(this);
 }
@@ -622,7 +627,10 @@ int KvProxyBase::FilterText(struct soap *engine, char *buf, size_t *len, size_t 
   auto *proxy = static_cast<KvProxyBase *>(engine);
   // The runtime has parsed what the filter gave before.
   if (!proxy->room_.Check(engine)) return SOAP_LENGTH;
-  return proxy->textFilter_.Filter(buf, len, maxlen);
+  const int result = proxy->textFilter_.Filter(buf, len, maxlen);
+  // The runtime receives next: after a gzip member, the next one.
+  if (result == SOAP_OK && *len == 0 && proxy->frame_.MemberEnded()) proxy->frame_.NextMember(engine);
+  return result;
 }
 
 char *ReadTextValue(struct soap *engine, int flag, long minlen, long maxlen, const char *pattern) {
@@ -721,6 +729,8 @@ int KvProxyBase::Abandon() {
     frame_.ReportHead(this);
   else if (frame_.LengthRefused())
     frame_.ReportLengthRefused(this);
+  else if (frame_.HeadOnly())
+    frame_.ReportHeadOnly(this);
   else if (frame_.InflateRefused())
     frame_.ReportInflate(this);
   else if (frame_.Short())

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "HeadLines.h"
+
 namespace kv::wire {
 namespace {
 
@@ -15,6 +17,22 @@ bool Fits(char c, char pattern) {
   return c == pattern;
 }
 
+// What a line is that stops being a status line at line[at]: no status
+// line, or one that holds a refused control byte there (a CR before its
+// line feed is the line's end; `whole`: the line's end is not among the
+// bytes).
+StatusLine Broken(const char *line, std::size_t at, std::size_t size, bool whole) {
+  StatusLine out;
+  const auto c = static_cast<unsigned char>(line[at]);
+  if (c == '\r' && !whole) {
+    if (at + 1 == size) return out;
+    out.kind = line[at + 1] == '\n' ? StatusLine::Kind::kNone : StatusLine::Kind::kControl;
+    return out;
+  }
+  out.kind = c != '\n' && IsRefusedControl(c) ? StatusLine::Kind::kControl : StatusLine::Kind::kNone;
+  return out;
+}
+
 // `size` bytes of a line; `whole`: the line ends after them.
 StatusLine Read(const char *line, std::size_t size, bool whole) {
   StatusLine out;
@@ -23,10 +41,7 @@ StatusLine Read(const char *line, std::size_t size, bool whole) {
       if (whole) out.kind = StatusLine::Kind::kNone;
       return out;
     }
-    if (!Fits(line[i], kPattern[i])) {
-      out.kind = StatusLine::Kind::kNone;
-      return out;
-    }
+    if (!Fits(line[i], kPattern[i])) return Broken(line, i, size, whole);
   }
   // After the status: a space, or the line's end.
   bool ends = false;
@@ -42,10 +57,7 @@ StatusLine Read(const char *line, std::size_t size, bool whole) {
       ends = c == ' ' || (c == '\n' && !whole);
     }
   }
-  if (!ends) {
-    out.kind = StatusLine::Kind::kNone;
-    return out;
-  }
+  if (!ends) return Broken(line, kStatusEnd, size, whole);
   out.kind = StatusLine::Kind::kStatus;
   out.status = (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
   return out;

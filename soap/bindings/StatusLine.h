@@ -12,7 +12,10 @@
 namespace kv::wire {
 
 struct StatusLine {
-  enum class Kind { kPartial, kNone, kStatus };
+  /// kControl: where the line stops being a status line stands a control
+  /// byte that no head line may hold (HeadLines.h), a CR not followed by LF
+  /// among them.
+  enum class Kind { kPartial, kNone, kControl, kStatus };
   Kind kind = Kind::kPartial;
   int status = 0;
 

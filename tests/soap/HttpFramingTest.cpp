@@ -9,6 +9,7 @@
 
 #include "BoundedCall.h"
 #include "LoopbackServer.h"
+#include "MemoryReply.h"
 #include "Proxies.h"
 #include "ScriptedServer.h"
 #include "WireTestUtil.h"
@@ -103,6 +104,12 @@ TEST(HttpFraming, GoodRepliesEndWithTheirFrame) {
   const std::string multipart = Multipart();
   const std::string gzip = LoopbackServer::Gzip(kEnvelope);
   const std::string rawDeflate = LoopbackServer::Deflate(kEnvelope, true);
+  // A gzip body of several members (RFC 1952): the members meet inside the
+  // envelope's start tag, and an empty member stands first and last.
+  const size_t inTag = kEnvelope.find("SOAP-ENV:Envelope") + 5;
+  const std::string members = LoopbackServer::Gzip("") + LoopbackServer::Gzip(kEnvelope.substr(0, inTag)) +
+                              LoopbackServer::Gzip(kEnvelope.substr(inTag, 90)) +
+                              LoopbackServer::Gzip(kEnvelope.substr(inTag + 90)) + LoopbackServer::Gzip("");
   const Case kCases[] = {
       {"plain with length", Head("text/xml; charset=utf-8", Length(kEnvelope.size())) + kEnvelope},
       {"plain, an extra trailing line",
@@ -118,6 +125,15 @@ TEST(HttpFraming, GoodRepliesEndWithTheirFrame) {
       {"chunked multipart", Head(kMultipartType, "Transfer-Encoding: chunked\r\n") + Chunked(multipart, 64) + "0\r\n\r\n"},
       {"chunked gzip", Head("text/xml", "Transfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n") +
                            Chunked(gzip, 50) + "0\r\n\r\n"},
+      {"gzip members with length",
+       Head("text/xml", "Content-Encoding: gzip\r\n" + Length(members.size())) + members},
+      {"a multipart package in gzip members",
+       Head(kMultipartType, "Content-Encoding: gzip\r\n" +
+                                Length(LoopbackServer::Gzip(multipart.substr(0, 300)).size() +
+                                       LoopbackServer::Gzip(multipart.substr(300)).size())) +
+           LoopbackServer::Gzip(multipart.substr(0, 300)) + LoopbackServer::Gzip(multipart.substr(300))},
+      {"gzip members in chunks",
+       Head("text/xml", "Transfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n") + Chunked(members, 23) + "0\r\n\r\n"},
       {"raw deflate data with length",
        Head("text/xml", "Content-Encoding: deflate\r\n" + Length(rawDeflate.size())) + rawDeflate},
       {"codings over two lines that end in no chunked, with length",
@@ -193,6 +209,82 @@ TEST(HttpFraming, ShortRepliesAreBroken) {
   }
 }
 
+// A body cut short ends alike wherever the cut falls (before its first
+// byte, in the XML declaration, in the envelope's start tag or after it),
+// whole or read a byte at a time: under a Content-Length and in chunks it
+// ended before its frame; without either, the close ends the body, which
+// ended before its message. Only an empty body and one that holds the XML
+// declaration alone read as such.
+TEST(HttpFraming, ABodyCutAnywhereEndsAlike) {
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
+  const std::string chunks = Chunked(kEnvelope, 100) + "0\r\n\r\n";
+  const size_t declaration = kEnvelope.find("?>") + 2;
+  for (size_t cut = 0; cut < kEnvelope.size(); ++cut) {
+    for (const size_t receive : {0, 1}) {
+      struct Framing {
+        const char *name;
+        std::string reply;
+        int code;
+        std::string fault;
+      } kFramings[] = {
+          {"Content-Length", head + Length(kEnvelope.size()) + "\r\n" + kEnvelope.substr(0, cut), SOAP_LENGTH,
+           "The reply ended after " + std::to_string(cut) + " of its " + std::to_string(kEnvelope.size()) +
+               " body bytes"},
+          {"chunks", head + "Transfer-Encoding: chunked\r\n\r\n" + chunks.substr(0, cut), SOAP_LENGTH,
+           "The chunked reply ended before its last chunk"},
+          {"the close", head + "\r\n" + kEnvelope.substr(0, cut), SOAP_EOF, "The reply ended before its message was whole"},
+      };
+      for (Framing &f : kFramings) {
+        SCOPED_TRACE(std::string(f.name) + ", cut after " + std::to_string(cut) + " bytes, receives of " +
+                     std::to_string(receive) + " (0: as many as asked)");
+        if (f.code == SOAP_EOF && cut == 0) {
+          f.code = SOAP_NO_DATA;
+          f.fault = "The HTTP 200 reply has no body";
+        } else if (f.code == SOAP_EOF && cut == declaration) {
+          f.code = 200;
+          f.fault = "The HTTP 200 reply's body holds no element";
+        }
+        MemoryReply memory(f.reply.data(), f.reply.size(), receive);
+        std::string fault;
+        const int result = memory.Call(&VXClashRuleWebServiceSoapBindingProxy::listClashRules,
+                                       [](VXClashRuleWebServiceSoapBindingProxy &) {},
+                                       [&](VXClashRuleWebServiceSoapBindingProxy &proxy, auto &, int) {
+                                         if (const char *text = proxy.soap_fault_string()) fault = text;
+                                       });
+        EXPECT_EQ(result, f.code);
+        EXPECT_EQ(fault, f.fault);
+      }
+    }
+  }
+}
+
+// A gzip body of two members reads as one of one, wherever they meet, under
+// a Content-Length and in chunks, whole and a byte at a time.
+TEST(HttpFraming, GzipMembersReadAsOneWhereverTheyMeet) {
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip\r\n";
+  for (size_t meet = 0; meet <= kEnvelope.size(); ++meet) {
+    const std::string body = LoopbackServer::Gzip(kEnvelope.substr(0, meet)) + LoopbackServer::Gzip(kEnvelope.substr(meet));
+    for (const std::string &reply : {head + Length(body.size()) + "\r\n" + body,
+                                     head + "Transfer-Encoding: chunked\r\n\r\n" + Chunked(body, 64) + "0\r\n\r\n"}) {
+      for (const size_t receive : {0, 1}) {
+        SCOPED_TRACE("members meet after " + std::to_string(meet) + " bytes, receives of " + std::to_string(receive) +
+                     (reply.find("chunked") != std::string::npos ? ", in chunks" : ", with length"));
+        MemoryReply memory(reply.data(), reply.size(), receive);
+        std::string name, fault;
+        const int result = memory.Call(&VXClashRuleWebServiceSoapBindingProxy::listClashRules,
+                                       [](VXClashRuleWebServiceSoapBindingProxy &proxy) { UseUtf8(proxy); },
+                                       [&](VXClashRuleWebServiceSoapBindingProxy &proxy, auto &response, int) {
+                                         if (const char *text = proxy.soap_fault_string()) fault = text;
+                                         if (!response.return_.empty() && response.return_[0]->ruleName)
+                                           name = *response.return_[0]->ruleName;
+                                       });
+        EXPECT_EQ(result, SOAP_OK) << fault;
+        EXPECT_EQ(name, "规则");
+      }
+    }
+  }
+}
+
 // The runtime allocates an error page's body by its Content-Length before
 // reading it: a length that is no number, disagrees with another or exceeds
 // the reply limit is refused at once.
@@ -216,7 +308,8 @@ TEST(HttpFraming, ContentLengthBeyondReasonIsRefused) {
 }
 
 // Replies refused for their framing, their head's grammar, the text check
-// or the runtime, each by the first refusal in its bytes, with its reason,
+// or the runtime, and replies whose status ends them at their head (a 204,
+// a 304), each by the first refusal in its bytes, with its reason,
 // however the bytes arrive (at once, in pieces of 1 and 7): and at once,
 // though the server then stalls with more owed, so that nothing but the
 // refusal ends the call (well before the receive time-out).
@@ -234,6 +327,11 @@ TEST(HttpFraming, RefusedRepliesEndAtOnceWithTheirReason) {
   // The runtime reads the body of a status from 600 on itself, chunks and
   // all, as the fault's detail.
   const std::string errorPage = "HTTP/1.1 600 Odd\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n";
+  // A 204 or a 304 ends at its head, whatever its headers say.
+  const std::string noContent = "The HTTP 204 reply has no body";
+  auto status = [](const std::string &line, const std::string &fields) {
+    return "HTTP/1.1 " + line + "\r\nContent-Type: text/xml\r\n" + fields + "\r\n";
+  };
   struct Refused {
     const char *name;
     std::string reply;  // the server stalls after it
@@ -281,6 +379,32 @@ TEST(HttpFraming, RefusedRepliesEndAtOnceWithTheirReason) {
        Head("text/xml; charset=\"utf\x01-8\"", Length(kEnvelope.size())), SOAP_HDR, control, ""},
       {"a DEL in a field's value", Head("text/xml", "X-A: a\x7F\r\n" + Length(kEnvelope.size())), SOAP_HDR, control,
        ""},
+      {"a DEL as the status line's first byte", "\x7F" + Head("text/xml", Length(kEnvelope.size())), SOAP_HDR, control,
+       ""},
+      {"a bare CR where the status line's grammar breaks",
+       "HTTP/1.1 20\r0 OK\r\nContent-Type: text/xml\r\n" + Length(kEnvelope.size()) + "\r\n", SOAP_HDR, control, ""},
+      {"a DEL as the first byte after an interim response",
+       "HTTP/1.1 102 Processing\r\n\r\n\x7F" + Head("text/xml", Length(kEnvelope.size())), SOAP_HDR, control, ""},
+      {"a second gzip member whose CRC does not match, the rest owed",
+       [] {
+         const std::string second = LoopbackServer::Gzip(kEnvelope.substr(60));
+         const std::string members = LoopbackServer::Gzip(kEnvelope.substr(0, 60)) + second.substr(0, second.size() - 8) +
+                                     "\x01\x02\x03\x04" + second.substr(second.size() - 4);
+         return Head("text/xml", "Content-Encoding: gzip\r\n" + Length(members.size() + 100)) + members;
+       }(),
+       SOAP_ZLIB_ERROR, "The reply's gzip trailer is missing or does not match its data", ""},
+      {"a 204 without a length", status("204 No Content", ""), SOAP_NO_DATA, noContent, ""},
+      {"a 204 with a length of 0", status("204 No Content", Length(0)), SOAP_NO_DATA, noContent, ""},
+      {"a 204 with a length and an envelope after its head",
+       status("204 No Content", Length(kEnvelope.size())) + kEnvelope, SOAP_NO_DATA, noContent, ""},
+      {"a 204 said to be chunked and compressed",
+       status("204 No Content", "Transfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n"), SOAP_NO_DATA,
+       noContent, ""},
+      {"a 304 without a length", status("304 Not Modified", ""), 304, "HTTP Error", ""},
+      {"a 304 with a length and an envelope after its head",
+       status("304 Not Modified", Length(kEnvelope.size())) + kEnvelope, 304, "HTTP Error", ""},
+      {"a 304 said to be chunked", status("304 Not Modified", "Transfer-Encoding: chunked\r\n") + Chunked(first, 40),
+       304, "HTTP Error", ""},
   };
   for (const Refused &c : kCases) {
     const size_t headEnd = c.reply.find("\r\n\r\n") + 4;

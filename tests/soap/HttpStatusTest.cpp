@@ -254,6 +254,13 @@ TEST(HttpStatus, BodyThatCannotBeInflatedSaysWhy) {
   std::snprintf(size, sizeof size, "%zx", half.size());
   char noAdlerSize[16];
   std::snprintf(noAdlerSize, sizeof noAdlerSize, "%zx", noAdler.size());
+  // A body of two gzip members whose second is broken.
+  const std::string first = LoopbackServer::Gzip(body.substr(0, 50));
+  const std::string second = LoopbackServer::Gzip(body.substr(50));
+  std::string secondBadCrc = second;
+  secondBadCrc[secondBadCrc.size() - 6] ^= 1;
+  std::string secondBadLength = second;
+  secondBadLength[secondBadLength.size() - 2] ^= 1;
   const std::string cut = "The reply ended inside its compressed data";
   const std::string trailer = "The reply's gzip trailer is missing or does not match its data";
   struct Case {
@@ -273,9 +280,10 @@ TEST(HttpStatus, BodyThatCannotBeInflatedSaysWhy) {
       {"zlib data cut in the middle",
        LoopbackServer::Http(200, zlib.substr(0, zlib.size() / 2), "Content-Encoding: deflate\r\n"), SOAP_ZLIB_ERROR,
        cut},
+      // zlib reads a member's trailer as part of it.
       {"gzip without its trailer",
        LoopbackServer::Http(200, gzip.substr(0, gzip.size() - 8), "Content-Encoding: gzip\r\n"), SOAP_ZLIB_ERROR,
-       trailer},
+       cut},
       {"gzip whose CRC does not match", LoopbackServer::Http(200, badCrc, "Content-Encoding: gzip\r\n"),
        SOAP_ZLIB_ERROR, trailer},
       // A zlib stream is whole with its Adler-32 only.
@@ -297,6 +305,27 @@ TEST(HttpStatus, BodyThatCannotBeInflatedSaysWhy) {
        "The reply's compressed data is broken: incorrect data check"},
       {"gzip data labelled deflate", LoopbackServer::Http(200, gzip, "Content-Encoding: deflate\r\n"),
        SOAP_ZLIB_ERROR, "The reply's compressed data is broken: invalid block type"},
+      {"a second gzip member whose CRC does not match",
+       LoopbackServer::Http(200, first + secondBadCrc, "Content-Encoding: gzip\r\n"), SOAP_ZLIB_ERROR, trailer},
+      {"a second gzip member whose length does not match",
+       LoopbackServer::Http(200, first + secondBadLength, "Content-Encoding: gzip\r\n"), SOAP_ZLIB_ERROR, trailer},
+      {"a second gzip member cut in the middle",
+       LoopbackServer::Http(200, first + second.substr(0, second.size() / 2), "Content-Encoding: gzip\r\n"),
+       SOAP_ZLIB_ERROR, cut},
+      {"a second gzip member cut in its trailer",
+       LoopbackServer::Http(200, first + second.substr(0, second.size() - 3), "Content-Encoding: gzip\r\n"),
+       SOAP_ZLIB_ERROR, cut},
+      {"the same, in HTTP chunks",
+       "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
+           [](const std::string &data) {
+             char hex[16];
+             std::snprintf(hex, sizeof hex, "%zx", data.size());
+             return std::string(hex) + "\r\n" + data + "\r\n0\r\n\r\n";
+           }(first + second.substr(0, second.size() - 3)),
+       SOAP_ZLIB_ERROR, cut},
+      {"bytes after a gzip member that begin no member",
+       LoopbackServer::Http(200, LoopbackServer::Gzip(body) + "\r\n\r\n", "Content-Encoding: gzip\r\n"),
+       SOAP_ZLIB_ERROR, "The reply's compressed data is broken: incorrect header check"},
       {"a gzip body of one byte", LoopbackServer::Http(200, gzip.substr(0, 1), "Content-Encoding: gzip\r\n"),
        SOAP_ZLIB_ERROR, cut},
       {"bytes that are no deflate data",
@@ -310,7 +339,7 @@ TEST(HttpStatus, BodyThatCannotBeInflatedSaysWhy) {
        trailer},
       {"a gzip fault without its trailer",
        LoopbackServer::Http(500, gzipFault.substr(0, gzipFault.size() - 8), "Content-Encoding: gzip\r\n"),
-       SOAP_ZLIB_ERROR, trailer},
+       SOAP_ZLIB_ERROR, cut},
       {"a zlib fault whose checksum does not match",
        LoopbackServer::Http(500, badAdlerFault, "Content-Encoding: deflate\r\n"), SOAP_ZLIB_ERROR,
        "The reply's compressed data is broken: incorrect data check"},

@@ -100,6 +100,13 @@ class ReplyTextFilter {
   bool RootBegun() const { return rootBegun_ || notXml_ || refusal_; }
   /// Whether the root element's end tag has come.
   bool RootEnded() const { return rootEnded_; }
+  /// Whether the text read so far ends inside markup (a tag, a comment, a
+  /// processing instruction, a reference) or inside the root element: a
+  /// text cut short there. Blanks before the root are no markup.
+  bool EndsInside() const {
+    return (rootBegun_ && !rootEnded_) || (state_ != State::kText && state_ != State::kDone) ||
+           (heldSize_ > 0 && held_[0] == '<');
+  }
   /// The most bytes of input between a tag and the next markup in the
   /// root element: the longest value the runtime may have read.
   uint64_t LongestText() const { return longestText_; }
