@@ -222,6 +222,7 @@ void KvProxyBase::InitEngine(soap_mode imode, soap_mode omode) {
   fpreparefinalrecv = &ResolveReferences;
   fprepareinitrecv = &SetFaultRecord;
   feltendin = &EndTagRead;
+  feltbegin = &StartTagRead;
   parseHeader_ = fparsehdr;
   fparsehdr = &SetCookieHook;
   frame_.Attach(this);
@@ -625,24 +626,78 @@ int KvProxyBase::FilterText(struct soap *engine, char *buf, size_t *len, size_t 
   return proxy->textFilter_.Filter(buf, len, maxlen);
 }
 
-char *ReadTextValue(struct soap *engine, int flag, long minlen, long maxlen, const char *pattern) {
-  if (engine->ffilterrecv != &KvProxyBase::FilterText) return soap_string_in(engine, flag, minlen, maxlen, pattern);
-  ReplyTextFilter &check = static_cast<KvProxyBase *>(engine)->textFilter_;
-  // What the buffer holds unread, and a character the runtime put back.
-  auto unread = [engine] { return static_cast<uint64_t>(engine->buflen - engine->bufidx) + (engine->ahead ? 1 : 0); };
-  check.BeginValue(unread());
-  char *text = soap_string_in(engine, flag, minlen, maxlen, pattern);
-  if (text && !check.EndValue(unread())) {
-    engine->error = SOAP_SYNTAX_ERROR;
-    return nullptr;
+namespace {
+
+// What the engine's buffer holds unread, and a character the runtime put
+// back: the reader stands that far before the end of the check's output.
+uint64_t Unread(const struct soap *engine) {
+  return static_cast<uint64_t>(engine->buflen - engine->bufidx) + (engine->ahead ? 1 : 0);
+}
+
+}  // namespace
+
+ReplyTextFilter *KvProxyBase::CheckOf(struct soap *engine) {
+  if (engine->ffilterrecv != &FilterText) return nullptr;
+  return &static_cast<KvProxyBase *>(engine)->textFilter_;
+}
+
+int KvProxyBase::StartTagRead(struct soap *engine, const char *) {
+  if (ReplyTextFilter *check = CheckOf(engine)) {
+    if (static_cast<KvProxyBase *>(engine)->skipping_)
+      check->ContentSkipped();
+    else
+      check->ElementBegun(Unread(engine), engine->body != 0);
   }
-  return text;
+  return SOAP_OK;
+}
+
+// Each reads content that is no value: what the runtime reads there is
+// not held to the values' rule.
+int SkipContent(struct soap *engine) {
+  ReplyTextFilter *check = KvProxyBase::CheckOf(engine);
+  if (!check) return soap_ignore(engine);
+  check->ContentSkipped();
+  auto *proxy = static_cast<KvProxyBase *>(engine);
+  proxy->skipping_ = true;
+  const int result = soap_ignore(engine);
+  proxy->skipping_ = false;
+  return result;
+}
+
+char **ReadLiteral(struct soap *engine, const char *tag, char **text) {
+  ReplyTextFilter *check = KvProxyBase::CheckOf(engine);
+  if (!check) return soap_inliteral(engine, tag, text);
+  check->ContentSkipped();
+  auto *proxy = static_cast<KvProxyBase *>(engine);
+  proxy->skipping_ = true;
+  char **result = soap_inliteral(engine, tag, text);
+  proxy->skipping_ = false;
+  return result;
+}
+
+// The runtime looks for an XOP Include after the data; another element it
+// read there stays peeked, and the runtime would skip it as part of the
+// data.
+int ForwardXop(struct soap *engine, unsigned char **data, int *size, char **id, char **type, char **options) {
+  ReplyTextFilter *check = KvProxyBase::CheckOf(engine);
+  if (!check) return soap_xop_forward(engine, data, size, id, type, options);
+  check->ContentSkipped();
+  auto *proxy = static_cast<KvProxyBase *>(engine);
+  proxy->skipping_ = true;
+  const int result = soap_xop_forward(engine, data, size, id, type, options);
+  proxy->skipping_ = false;
+  if (result == SOAP_OK && engine->peeked && *engine->tag) {
+    check->RefuseValue();
+    return engine->error = SOAP_SYNTAX_ERROR;
+  }
+  return result;
 }
 
 // The local names are compared, as the runtime matches a start tag's; an
 // end tag read while skipping an element (no name expected) ends what the
 // runtime skipped.
 int KvProxyBase::EndTagRead(struct soap *engine, const char *name, const char *expected) {
+  if (ReplyTextFilter *check = CheckOf(engine); check && !check->ElementEnded(Unread(engine))) return SOAP_SYNTAX_ERROR;
   // The same qualified name (nearly every end tag) has the same local name.
   if (!expected || std::strcmp(name, expected) == 0) return SOAP_OK;
   const char *local = std::strchr(expected, ':');
