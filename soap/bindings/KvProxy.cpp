@@ -182,6 +182,7 @@ bool KvProxyBase::Renew() {
   std::memset(ip6, 0, sizeof ip6);
   std::memset(&peer, 0, sizeof peer);
   std::memset(limitText_, 0, sizeof limitText_);
+  std::memset(statusText_, 0, sizeof statusText_);
   soap_endpoint = nullptr;
   ForgetConnection();
   return true;
@@ -520,7 +521,7 @@ int KvProxyBase::BeginReply() {
   if (soap_peek_element(this) || soap_match_tag(this, tag, "SOAP-ENV:Envelope")) {
     // A successful status whose compressed body cannot be inflated says so.
     const bool broken = error && status >= 200 && status < 300 && frame_.CompressionBroken(this);
-    return frame_.Short() || error == SOAP_EOM || broken ? error : NotAnEnvelope(this, frame_, !textFilter_.RootBegun());
+    return frame_.Short() || error == SOAP_EOM || broken ? error : NotAnEnvelope(this, frame_, !textFilter_.RootBegun(), statusText_);
   }
   return soap_envelope_begin_in(this) || soap_recv_header(this) || soap_body_begin_in(this);
 }

@@ -272,7 +272,9 @@ class KvProxyBase : public soap {
   Connection connection_ = Connection::kNotTried;
   // The send time-out, not the deadline, ended a wait to send.
   bool sendTimedOut_ = false;
+  // The texts of faults the proxy makes, each kept with the proxy.
   char limitText_[96] = {};
+  char statusText_[64] = {};
   const char *replyRefusal_ = nullptr;
   ReplyTextFilter textFilter_;
   // The runtime read an end tag out of step with the text (EndTagRead), or
