@@ -31,6 +31,8 @@
 // | after its first '?'                                 |                                             |                                             |
 // | ends an element's reading at text between its       | refuses text beside child elements, but in  | ReplyText.TextBesideChildElementsIsRefused  |
 // | children and drops the rest with success            | a fault's detail and after the Body         |                                             |
+// | reads an element inside a value of a simple type as | refuses it once the reader read its start   | ElementContent.AValueOfEverySimpleType-     |
+// | part of the value, with success                     | tag as part of the value (ElementBegun)     | ThatHoldsAnElementIsRefused                 |
 // | looks each attribute name up in every name the      | refuses more than 64 attributes on one      | ReplyBounds.EachBoundHoldsWhereverThe-      |
 // | reply used so far                                   | element or 256 names in one reply           | ReplyIsCut                                  |
 // | finds no envelope in text before the root element   | stops checking; the proxy names the cause   | ReplyText.WhatIsNoEnvelopeGivesTheStatus    |
