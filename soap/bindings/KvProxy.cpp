@@ -521,7 +521,8 @@ int KvProxyBase::BeginReply() {
   if (soap_peek_element(this) || soap_match_tag(this, tag, "SOAP-ENV:Envelope")) {
     // A successful status whose compressed body cannot be inflated says so.
     const bool broken = error && status >= 200 && status < 300 && frame_.CompressionBroken(this);
-    return frame_.Short() || error == SOAP_EOM || broken ? error : NotAnEnvelope(this, frame_, !textFilter_.RootBegun(), statusText_);
+    if (frame_.Short() || error == SOAP_EOM || broken) return error;
+    return NotAnEnvelope(this, frame_, !textFilter_.RootBegun(), statusText_);
   }
   return soap_envelope_begin_in(this) || soap_recv_header(this) || soap_body_begin_in(this);
 }
@@ -676,13 +677,13 @@ char **ReadLiteral(struct soap *engine, const char *tag, char **text) {
   return result;
 }
 
-// The runtime looks for an XOP Include after the data; another element it
-// read there stays peeked, and the runtime would skip it as part of the
-// data.
+// The runtime looks for an XOP Include after the data (with MTOM): the
+// start tag it reads there ends the data's value; another element than an
+// Include stays peeked, and the runtime would skip it as part of the data.
+// Without a start tag read there, the data's value goes on.
 int ForwardXop(struct soap *engine, unsigned char **data, int *size, char **id, char **type, char **options) {
   ReplyTextFilter *check = KvProxyBase::CheckOf(engine);
   if (!check) return soap_xop_forward(engine, data, size, id, type, options);
-  check->ContentSkipped();
   auto *proxy = static_cast<KvProxyBase *>(engine);
   proxy->skipping_ = true;
   const int result = soap_xop_forward(engine, data, size, id, type, options);
@@ -698,7 +699,8 @@ int ForwardXop(struct soap *engine, unsigned char **data, int *size, char **id, 
 // end tag read while skipping an element (no name expected) ends what the
 // runtime skipped.
 int KvProxyBase::EndTagRead(struct soap *engine, const char *name, const char *expected) {
-  if (ReplyTextFilter *check = CheckOf(engine); check && !check->ElementEnded(Unread(engine))) return SOAP_SYNTAX_ERROR;
+  if (ReplyTextFilter *check = CheckOf(engine); check && !check->ElementEnded(Unread(engine)))
+    return SOAP_SYNTAX_ERROR;
   // The same qualified name (nearly every end tag) has the same local name.
   if (!expected || std::strcmp(name, expected) == 0) return SOAP_OK;
   const char *local = std::strchr(expected, ':');
