@@ -625,6 +625,7 @@ int KvProxyBase::FilterText(struct soap *engine, char *buf, size_t *len, size_t 
   auto *proxy = static_cast<KvProxyBase *>(engine);
   // The runtime has parsed what the filter gave before.
   if (!proxy->room_.Check(engine)) return SOAP_LENGTH;
+  if (engine->error == SOAP_EOM) proxy->textFilter_.StopValues();
   return proxy->textFilter_.Filter(buf, len, maxlen);
 }
 
@@ -640,7 +641,9 @@ uint64_t Unread(const struct soap *engine) {
 
 ReplyTextFilter *KvProxyBase::CheckOf(struct soap *engine) {
   if (engine->ffilterrecv != &FilterText) return nullptr;
-  return &static_cast<KvProxyBase *>(engine)->textFilter_;
+  ReplyTextFilter &check = static_cast<KvProxyBase *>(engine)->textFilter_;
+  if (engine->error == SOAP_EOM) check.StopValues();  // the runtime found no memory
+  return &check;
 }
 
 int KvProxyBase::StartTagRead(struct soap *engine, const char *) {
@@ -688,7 +691,11 @@ int ForwardXop(struct soap *engine, unsigned char **data, int *size, char **id, 
   proxy->skipping_ = true;
   const int result = soap_xop_forward(engine, data, size, id, type, options);
   proxy->skipping_ = false;
-  if (result == SOAP_OK && engine->peeked && *engine->tag) {
+  if (engine->error == SOAP_EOM) check->StopValues();
+  // (An element read whole: the runtime's error is none or that it is not
+  // an Include.)
+  if (result == SOAP_OK && (engine->error == SOAP_OK || engine->error == SOAP_TAG_MISMATCH) && engine->peeked &&
+      *engine->tag && !check->ValuesStopped()) {
     check->RefuseValue();
     return engine->error = SOAP_SYNTAX_ERROR;
   }

@@ -115,7 +115,7 @@ class ReplyTextFilter {
   /// a start tag in it that the reader reads past refuses the reply at the
   /// next read (Refusal() says so), whatever the check saw after it.
   void ElementBegun(uint64_t unread, bool content) {
-    if (content)
+    if (content && !valuesStopped_)
       firstChildren_.Open(out_.Given() - unread);
     else
       firstChildren_.Forget();
@@ -126,6 +126,14 @@ class ReplyTextFilter {
   bool ElementEnded(uint64_t unread);
   /// The reader skips or keeps as XML the content of the element it began.
   void ContentSkipped() { firstChildren_.Forget(); }
+  /// The reader found no memory: its reading (which may go on, its error
+  /// lost) no longer shows how it reads the values, which are not held to
+  /// their rule for the rest of the reply.
+  void StopValues() {
+    valuesStopped_ = true;
+    firstChildren_.Forget();
+  }
+  bool ValuesStopped() const { return valuesStopped_; }
   /// Refuses the reply as one whose value holds an element, where the
   /// reader stands (the reader found the element otherwise).
   void RefuseValue();
@@ -255,6 +263,7 @@ class ReplyTextFilter {
   // The open element holds text other than blanks, or a child element.
   bool text_ = false, child_ = false;
   bool firstChild_ = false;  // the start tag being read is its parent's first child
+  bool valuesStopped_ = false;  // see StopValues
   bool tagBlank_ = false;   // a blank came since the start tag's name or last value
   bool attributed_ = false;  // the start tag has an attribute
   bool questioned_ = false;  // a '?' came in the processing instruction
