@@ -14,17 +14,16 @@
 //    text of the element the runtime takes it from, a path's pathdata whose
 //    text is base64 holds the bytes it stands for, the proxy reads as many
 //    paths, and the attachments of a response arrive unchanged. A text
-//    element with elements inside is not compared: the runtime hands on its
-//    inner markup as it stands (a fault string), as it does with an
-//    Exception after text in the fault's detail, and the proxy refuses a
-//    reply where such markup would be a text value of a path or the
-//    message.
+//    element with elements inside is not compared: the proxy refuses a
+//    reply where one is a value (see 3), and the runtime hands on an
+//    Exception after text in the fault's detail as XML text.
 // 3. A reply that libxml2 finds well-formed (its namespaces too, and no
 //    document type), whose body holds an element, with no mixed content
-//    inside the envelope, no pathdata that is no base64, no text value
-//    (a path's text or the Exception's message) that holds an element and
-//    no processing instruction with '<' or '>' after a '?', and that the
-//    runtime alone
+//    inside the envelope, no pathdata that is no base64, no value whose
+//    type is simple that holds an element (a path's text or number, a
+//    value of the fault, the Exception's message; the runtime alone reads
+//    one as part of the value, with success) and no processing
+//    instruction with '<' or '>' after a '?', and that the runtime alone
 //    (RuntimeAlone.h) reads as libxml2 does (the same texts, data, paths
 //    and attachments) the proxy reads too, unless a refusal named in the
 //    README refuses it (a bound, or an encoding the runtime does not read):
@@ -403,14 +402,41 @@ bool AnyHoldsElement(const std::vector<const xmlNode *> &elements) {
                      [](const xmlNode *e) { return kv::fuzz::FirstChildElement(e) != nullptr; });
 }
 
-// Whether a text value the proxy reads (a path's text field, the message of
-// a fault detail's Exception) holds an element: the proxy refuses the reply
-// by name, where the runtime alone reads the element's markup as text.
-bool ElementInTextValue(const XmlReading &xml) {
+// A path's numbers; its texts are kFields, its data kData (an element
+// inside the data: DataNotBase64).
+constexpr const char *kNumbers[] = {"belongTo", "wsid"};
+// The elements of a fault that hold one value each (SOAP 1.1's, and the
+// Value, Text, Node and Role of SOAP 1.2's Code, Subcode and Reason).
+constexpr const char *kFaultValues[] = {"faultcode", "faultstring", "faultactor", "Value", "Text", "Node", "Role"};
+
+// Whether an element under `parent` but outside a fault's detail, named as
+// one of kFaultValues, holds an element.
+bool FaultValueHoldsElement(const xmlNode *parent) {
+  for (const xmlNode *n = parent ? parent->children : nullptr; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    const char *name = reinterpret_cast<const char *>(n->name);
+    if (!std::strcmp(name, "detail") || !std::strcmp(name, "Detail")) continue;
+    for (const char *value : kFaultValues)
+      if (!std::strcmp(name, value) && kv::fuzz::FirstChildElement(n)) return true;
+    if (FaultValueHoldsElement(n)) return true;
+  }
+  return false;
+}
+
+// Whether a value the proxy reads whose type is simple (a path's text or
+// number, a value of the fault, the message of a fault detail's Exception)
+// holds an element: the proxy refuses the reply by name, where the runtime
+// alone reads the element as part of the value (a number as 0, a text as
+// the element's markup).
+bool ElementInSimpleValue(const XmlReading &xml) {
   const xmlNode *first = BodyElement(xml);
-  for (const xmlNode *path : kv::fuzz::ChildrenNamed(first, "return"))
+  for (const xmlNode *path : kv::fuzz::ChildrenNamed(first, "return")) {
     for (const char *field : kFields)
       if (AnyHoldsElement(kv::fuzz::ChildrenNamed(path, field))) return true;
+    for (const char *field : kNumbers)
+      if (AnyHoldsElement(kv::fuzz::ChildrenNamed(path, field))) return true;
+  }
+  if (FaultValueHoldsElement(first)) return true;
   for (const char *name : {"detail", "Detail"})
     for (const xmlNode *detail : kv::fuzz::ChildrenNamed(first, name))
       for (const xmlNode *n = detail->children; n; n = n->next)
@@ -553,7 +579,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // no base64, or with a processing instruction that the runtime ends
   // early: the runtime alone may read them in part with success.
   if (xml.wellFormed && xml.namespacesWellFormed && !xml.typeDeclared && !RefusedByName(proxy) && BodyElement(xml) &&
-      !MixedInside(xml) && !DataNotBase64(xml) && !ElementInTextValue(xml) &&
+      !MixedInside(xml) && !DataNotBase64(xml) && !ElementInSimpleValue(xml) &&
       !InstructionReadOtherwise(xml.doc->children)) {
     const Reading alone = ReadByRuntimeAlone(input.reply.bytes, input.readSize, input.reply.attachments);
     if (Read(alone.result) && !Differs(alone, xml))

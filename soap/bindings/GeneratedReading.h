@@ -1,9 +1,11 @@
 // Read first by the generated serializers (a forced include, after
-// GeneratedAllocation.h): each text value they read goes through
-// ReadTextValue (TextValues.h) in place of the runtime's soap_string_in.
+// GeneratedAllocation.h): the runtime's readers of content that is no value
+// are called through ElementContent.h.
 #pragma once
 
-#include "TextValues.h"
+#include "ElementContent.h"
 
-#define soap_string_in(engine, flag, minlen, maxlen, pattern) \
-  ::kv::wire::ReadTextValue((engine), (flag), (minlen), (maxlen), (pattern))
+#define soap_ignore(engine) ::kv::wire::SkipContent(engine)
+#define soap_inliteral(engine, tag, text) ::kv::wire::ReadLiteral((engine), (tag), (text))
+#define soap_xop_forward(engine, data, size, id, type, options) \
+  ::kv::wire::ForwardXop((engine), (data), (size), (id), (type), (options))

@@ -31,12 +31,11 @@ void NameFaultSide(struct soap *engine) {
     *code = "SOAP-ENV:Client";
 }
 
-int NotAnEnvelope(struct soap *engine, HttpFrame &frame, bool noElement) {
+int NotAnEnvelope(struct soap *engine, HttpFrame &frame, bool noElement, char (&text)[64]) {
   const int status = engine->status;
   if (status == kOk && frame.BodyEmpty(engine)) return StatusFault(engine, frame);
   if (!(status >= 200 && status < 300) && status != 400 && status != 500) return engine->error;
   if (noElement && status >= 200 && status < 300) {
-    static thread_local char text[64];
     std::snprintf(text, sizeof text, "The HTTP %d reply's body holds no element", status);
     return ServerFault(engine, text, status);
   }

@@ -15,8 +15,9 @@ inline bool IsHttpStatus(int result) { return result >= 100 && result < 1000; }
 /// reply's HTTP status, or SOAP_NO_DATA for a 200 without a body.
 /// `noElement`: the body holds no element at all (only blanks, comments,
 /// processing instructions or an XML declaration), which a status of
-/// success names.
-int NotAnEnvelope(struct soap *engine, HttpFrame &frame, bool noElement);
+/// success names in `text` (the fault's text, kept by the caller as long
+/// as the fault).
+int NotAnEnvelope(struct soap *engine, HttpFrame &frame, bool noElement, char (&text)[64]);
 
 /// Sets the engine's error with a fault of the code "SOAP-ENV:Server" and
 /// the text `text` (kept by the caller); returns `error`.

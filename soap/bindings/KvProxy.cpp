@@ -182,6 +182,7 @@ bool KvProxyBase::Renew() {
   std::memset(ip6, 0, sizeof ip6);
   std::memset(&peer, 0, sizeof peer);
   std::memset(limitText_, 0, sizeof limitText_);
+  std::memset(statusText_, 0, sizeof statusText_);
   soap_endpoint = nullptr;
   ForgetConnection();
   return true;
@@ -222,6 +223,7 @@ void KvProxyBase::InitEngine(soap_mode imode, soap_mode omode) {
   fpreparefinalrecv = &ResolveReferences;
   fprepareinitrecv = &SetFaultRecord;
   feltendin = &EndTagRead;
+  feltbegin = &StartTagRead;
   parseHeader_ = fparsehdr;
   fparsehdr = &SetCookieHook;
   frame_.Attach(this);
@@ -524,7 +526,7 @@ int KvProxyBase::BeginReply() {
     // A body that ended inside the root's start tag, or inside markup
     // before it, was cut as one that ends after the tag is.
     if (peeked == SOAP_EOF && textFilter_.EndsInside() && !textFilter_.Refusal()) return error = SOAP_EOF;
-    return NotAnEnvelope(this, frame_, !textFilter_.RootBegun());
+    return NotAnEnvelope(this, frame_, !textFilter_.RootBegun(), statusText_);
   }
   return soap_envelope_begin_in(this) || soap_recv_header(this) || soap_body_begin_in(this);
 }
@@ -627,30 +629,92 @@ int KvProxyBase::FilterText(struct soap *engine, char *buf, size_t *len, size_t 
   auto *proxy = static_cast<KvProxyBase *>(engine);
   // The runtime has parsed what the filter gave before.
   if (!proxy->room_.Check(engine)) return SOAP_LENGTH;
+  if (engine->error == SOAP_EOM) proxy->textFilter_.StopValues();
   const int result = proxy->textFilter_.Filter(buf, len, maxlen);
   // The runtime receives next: after a gzip member, the next one.
   if (result == SOAP_OK && *len == 0 && proxy->frame_.MemberEnded()) proxy->frame_.NextMember(engine);
   return result;
 }
 
-char *ReadTextValue(struct soap *engine, int flag, long minlen, long maxlen, const char *pattern) {
-  if (engine->ffilterrecv != &KvProxyBase::FilterText) return soap_string_in(engine, flag, minlen, maxlen, pattern);
+namespace {
+
+// What the engine's buffer holds unread, and a character the runtime put
+// back: the reader stands that far before the end of the check's output.
+uint64_t Unread(const struct soap *engine) {
+  return static_cast<uint64_t>(engine->buflen - engine->bufidx) + (engine->ahead ? 1 : 0);
+}
+
+}  // namespace
+
+ReplyTextFilter *KvProxyBase::CheckOf(struct soap *engine) {
+  if (engine->ffilterrecv != &FilterText) return nullptr;
   ReplyTextFilter &check = static_cast<KvProxyBase *>(engine)->textFilter_;
-  // What the buffer holds unread, and a character the runtime put back.
-  auto unread = [engine] { return static_cast<uint64_t>(engine->buflen - engine->bufidx) + (engine->ahead ? 1 : 0); };
-  check.BeginValue(unread());
-  char *text = soap_string_in(engine, flag, minlen, maxlen, pattern);
-  if (text && !check.EndValue(unread())) {
-    engine->error = SOAP_SYNTAX_ERROR;
-    return nullptr;
+  if (engine->error == SOAP_EOM) check.StopValues();  // the runtime found no memory
+  return &check;
+}
+
+int KvProxyBase::StartTagRead(struct soap *engine, const char *) {
+  if (ReplyTextFilter *check = CheckOf(engine)) {
+    if (static_cast<KvProxyBase *>(engine)->skipping_)
+      check->ContentSkipped();
+    else
+      check->ElementBegun(Unread(engine), engine->body != 0);
   }
-  return text;
+  return SOAP_OK;
+}
+
+// Each reads content that is no value: what the runtime reads there is
+// not held to the values' rule.
+int SkipContent(struct soap *engine) {
+  ReplyTextFilter *check = KvProxyBase::CheckOf(engine);
+  if (!check) return soap_ignore(engine);
+  check->ContentSkipped();
+  auto *proxy = static_cast<KvProxyBase *>(engine);
+  proxy->skipping_ = true;
+  const int result = soap_ignore(engine);
+  proxy->skipping_ = false;
+  return result;
+}
+
+char **ReadLiteral(struct soap *engine, const char *tag, char **text) {
+  ReplyTextFilter *check = KvProxyBase::CheckOf(engine);
+  if (!check) return soap_inliteral(engine, tag, text);
+  check->ContentSkipped();
+  auto *proxy = static_cast<KvProxyBase *>(engine);
+  proxy->skipping_ = true;
+  char **result = soap_inliteral(engine, tag, text);
+  proxy->skipping_ = false;
+  return result;
+}
+
+// The runtime looks for an XOP Include after the data (with MTOM): the
+// start tag it reads there ends the data's value; another element than an
+// Include stays peeked, and the runtime would skip it as part of the data.
+// Without a start tag read there, the data's value goes on.
+int ForwardXop(struct soap *engine, unsigned char **data, int *size, char **id, char **type, char **options) {
+  ReplyTextFilter *check = KvProxyBase::CheckOf(engine);
+  if (!check) return soap_xop_forward(engine, data, size, id, type, options);
+  auto *proxy = static_cast<KvProxyBase *>(engine);
+  proxy->skipping_ = true;
+  const int result = soap_xop_forward(engine, data, size, id, type, options);
+  proxy->skipping_ = false;
+  if (engine->error == SOAP_EOM) check->StopValues();
+  // (An element read whole: the runtime's error is none or that it is not
+  // an Include.)
+  if (result == SOAP_OK && (engine->error == SOAP_OK || engine->error == SOAP_TAG_MISMATCH) && engine->peeked &&
+      *engine->tag && !check->ValuesStopped()) {
+    check->RefuseValue();
+    return engine->error = SOAP_SYNTAX_ERROR;
+  }
+  return result;
 }
 
 // The local names are compared, as the runtime matches a start tag's; an
 // end tag read while skipping an element (no name expected) ends what the
 // runtime skipped.
 int KvProxyBase::EndTagRead(struct soap *engine, const char *name, const char *expected) {
+  if (ReplyTextFilter *check = CheckOf(engine); check && !check->ElementEnded(Unread(engine)))
+    return SOAP_SYNTAX_ERROR;
   // The same qualified name (nearly every end tag) has the same local name.
   if (!expected || std::strcmp(name, expected) == 0) return SOAP_OK;
   const char *local = std::strchr(expected, ':');

@@ -18,7 +18,7 @@
 #include "SetCookieLines.h"
 #include "ReplyTextFilter.h"
 #include "TextEncoding.h"
-#include "TextValues.h"
+#include "ElementContent.h"
 #include "ValueRoom.h"
 #include "soapH.h"
 
@@ -115,6 +115,7 @@ class KvProxyBase : public soap {
     // What the call's error is written into (FaultRecord.h).
     faultRecord_.SetOn(this);
     sendTimedOut_ = false;
+    skipping_ = false;
     if (send(this, soap_endpoint, "", request)) return RequestFailed();
     if (!response) return soap_closesock(this);
     response->soap_default(this);
@@ -177,7 +178,14 @@ class KvProxyBase : public soap {
   // after it), or counts an empty element inside base64 data as open, it
   // takes an end tag for another element's and reads the rest of the reply
   // out of step, with success. Such a reading is refused.
+  // Before the names, an element read as one value that holds an element
+  // refuses the reply (see ElementContent.h).
   static int EndTagRead(struct soap *engine, const char *name, const char *expected);
+  // The runtime read a start tag: the element's content is read as one
+  // value until the next tag it reads (see ElementContent.h).
+  static int StartTagRead(struct soap *engine, const char *name);
+  // The reply check, when it runs on the engine's reply; else null.
+  static ReplyTextFilter *CheckOf(struct soap *engine);
   // Take the reply's attachment references from the engine before it reads
   // the first part after the root, and bind them at the end of the reply
   // (see AttachmentReferences.h); the parts are read as without them.
@@ -264,7 +272,9 @@ class KvProxyBase : public soap {
   Connection connection_ = Connection::kNotTried;
   // The send time-out, not the deadline, ended a wait to send.
   bool sendTimedOut_ = false;
+  // The texts of faults the proxy makes, each kept with the proxy.
   char limitText_[96] = {};
+  char statusText_[64] = {};
   const char *replyRefusal_ = nullptr;
   ReplyTextFilter textFilter_;
   // The runtime read an end tag out of step with the text (EndTagRead), or
@@ -278,7 +288,11 @@ class KvProxyBase : public soap {
   DimeChunks chunks_;
   AttachmentReferences references_;
   friend HttpFrame &FrameOf(struct soap *engine);
-  friend char *ReadTextValue(struct soap *engine, int flag, long minlen, long maxlen, const char *pattern);
+  // The runtime reads content that is no value (ElementContent.h).
+  bool skipping_ = false;
+  friend int SkipContent(struct soap *engine);
+  friend char **ReadLiteral(struct soap *engine, const char *tag, char **text);
+  friend int ForwardXop(struct soap *engine, unsigned char **data, int *size, char **id, char **type, char **options);
 };
 
 }  // namespace kv::wire

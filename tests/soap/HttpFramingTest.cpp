@@ -351,6 +351,19 @@ TEST(HttpFraming, RefusedRepliesEndAtOnceWithTheirReason) {
        Head("text/xml", Length(kEnvelope.size() + 100)) + open + "<CLASHRULE:listClashRulesResponse" + kClashNs +
            "><return><ruleName><q:evil xmlns:q=\"urn:q\" a=\"1\">x&amp;y</q:evil></ruleName>",
        SOAP_SYNTAX_ERROR, "Broken reply", "The reply holds an element inside a value that is text"},
+      // Refused once the inner start tag is read, before the value's end.
+      {"an element inside a text value, the server stalling after its start tag",
+       Head("text/xml", Length(kEnvelope.size() + 100)) + open + "<CLASHRULE:listClashRulesResponse" + kClashNs +
+           "><return><ruleName><b>x",
+       SOAP_SYNTAX_ERROR, "Broken reply", "The reply holds an element inside a value that is text"},
+      {"an element inside a Boolean, the server stalling after its start tag",
+       Head("text/xml", Length(kEnvelope.size() + 100)) + open + "<CLASHRULE:listClashRulesResponse" + kClashNs +
+           "><return><isDefaultRule> <b>",
+       SOAP_SYNTAX_ERROR, "Broken reply", "The reply holds an element inside a value that is text"},
+      {"an empty element inside a number, the server stalling after it",
+       Head("text/xml", Length(kEnvelope.size() + 100)) + open + "<CLASHRULE:listClashRulesResponse" + kClashNs +
+           "><return><ruleFile><size><n/>",
+       SOAP_SYNTAX_ERROR, "Broken reply", "The reply holds an element inside a value that is text"},
       {"text between two chunks", chunked + Chunked(first, 40) + "XYZ" + Chunked(rest, 1000) + "0\r\n\r\n",
        SOAP_LENGTH, sizeNoNumber, ""},
       {"no line end after a chunk's data", chunked + "28\r\n" + first + Chunked(rest, 1000) + "0\r\n\r\n",

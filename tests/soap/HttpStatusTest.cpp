@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "LoopbackServer.h"
 #include "Proxies.h"
@@ -88,6 +89,35 @@ TEST(HttpStatus, BodyWithoutElementIsNamed) {
       EXPECT_EQ(r.faultText, "The HTTP 200 reply's body holds no element");
     }
   }
+}
+
+// Every fault text a proxy keeps is its own: another proxy's call on the
+// same thread leaves it as it was, and it outlives the thread that made it.
+TEST(HttpStatus, AFaultTextIsTheProxysOwn) {
+  const auto call = [](VXClashRuleWebServiceSoapBindingProxy &proxy, int status) {
+    ScriptedServer server(ScriptedServer::AtOnce(LoopbackServer::Http(status, "<!-- c -->", "", "text/xml")), false);
+    const std::string url = server.Url();
+    proxy.recv_timeout = 5;
+    proxy.soap_endpoint = url.c_str();
+    CLASHRULE__listClashRules request;
+    CLASHRULE__listClashRulesResponse response;
+    EXPECT_EQ(proxy.listClashRules(&request, &response), status);
+    proxy.soap_endpoint = nullptr;
+  };
+  const auto text = [](VXClashRuleWebServiceSoapBindingProxy &proxy) {
+    return std::string(proxy.soap_fault_string() ? proxy.soap_fault_string() : "");
+  };
+  VXClashRuleWebServiceSoapBindingProxy first(SOAP_ENC_MTOM), second(SOAP_ENC_MTOM);
+  call(first, 200);
+  call(second, 202);
+  EXPECT_EQ(text(first), "The HTTP 200 reply's body holds no element");
+  EXPECT_EQ(text(second), "The HTTP 202 reply's body holds no element");
+  // A thread after it may get the ended thread's storage.
+  VXClashRuleWebServiceSoapBindingProxy made(SOAP_ENC_MTOM), later(SOAP_ENC_MTOM);
+  std::thread([&] { call(made, 201); }).join();
+  std::thread([&] { call(later, 203); }).join();
+  EXPECT_EQ(text(made), "The HTTP 201 reply's body holds no element");
+  EXPECT_EQ(text(later), "The HTTP 203 reply's body holds no element");
 }
 
 // Any three digits the status line may hold: past 599 too, with a SOAP

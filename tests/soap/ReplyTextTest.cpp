@@ -689,10 +689,10 @@ TEST(ReplyText, AnElementInsideATextValueIsRefused) {
 }
 
 // The runtime ends base64 data at a character that is no base64 and loses
-// its error, or counts an empty element inside the data as open: it takes
-// the data's end tag for its parent's and reads the rest of the reply out
-// of step, with success. Such a reply is refused; base64 in lines or with
-// blanks, as servers send it, reads whole.
+// its error: it takes the data's end tag for its parent's and reads the
+// rest of the reply out of step, with success. Such a reply is refused;
+// base64 in lines or with blanks, as servers send it, reads whole (an
+// element inside the data: ElementContentTest.cpp).
 TEST(ReplyText, BinaryDataReadsInStepOrIsRefused) {
   const auto path = [](const std::string &data) {
     return "<return><pathName>p</pathName><pathdata>" + data + "</pathdata><pathId>after</pathId></return>";
@@ -725,8 +725,6 @@ TEST(ReplyText, BinaryDataReadsInStepOrIsRefused) {
       {"'-' between base64", Around("", path("QU-JD"))},
       {"a character from 0x80 on", Around("", path("QUJD\xC3\xA9"))},
       {"'<' as a reference", Around("", path("QU&lt;JD"))},
-      // The runtime counts an empty element inside the data as open.
-      {"an empty element other than an XOP Include", Around("", path("<x/>"))},
       {"the last field of the last path", kEnv + kResponse +
                                               "<return><pathName>p</pathName><pathdata>A.</pathdata></return>"
                                               "</ns:listPathResponse>" +

@@ -86,6 +86,9 @@ TEST(SetCookieFields, EachFieldTheRuntimeReadsIsFoundAsWritten) {
       {"a line without a colon", "Set-Cookie a=1\r\nSet-Cookie: b=2\r\n", {" b=2"}},
       {"a NUL in the value", std::string("Set-Cookie: a=1\0b\r\n", 19), {" a=1"}},
       {"an empty value", "Set-Cookie:\r\nSet-Cookie: a=1\r\n", {"", " a=1"}},
+      // Each field the runtime reads alike is found once, in turn.
+      {"fields the runtime reads alike", "Set-Cookie: a=1\r\nSet-Cookie: \"a=1\"\r\nSet-Cookie:\xe9a=1 \r\n",
+       {" a=1", " \"a=1\"", "\xe9a=1 "}},
       {"many fields", many, manyFound},
       // The runtime reads a lone CR otherwise: that field is not found, the
       // next ones are.

@@ -4,23 +4,25 @@
 
 namespace kv::wire::xml {
 
-void FirstChildren::Consumed(uint64_t upto) {
-  if (open_ && BeginsBefore(upto)) found_ = true;
-  starts_.erase(starts_.begin(), std::lower_bound(starts_.begin(), starts_.end(), upto));
+bool FirstChildren::Consumed(uint64_t upto) {
+  const bool found = EndsBefore(upto);
+  if (!tagEnds_.empty() && tagEnds_.front() < upto)
+    tagEnds_.erase(tagEnds_.begin(), std::lower_bound(tagEnds_.begin(), tagEnds_.end(), upto));
   next_ = 0;
+  return found;
 }
 
-// Values are read in output order: the next one begins at or after the
+// Contents are opened in output order: the next one begins at or after the
 // last one's start.
-void FirstChildren::BeginValue(uint64_t from) {
+void FirstChildren::Open(uint64_t from) {
   open_ = true;
-  found_ = false;
-  while (next_ < starts_.size() && starts_[next_] < from) ++next_;
+  while (next_ < tagEnds_.size() && tagEnds_[next_] < from) ++next_;
 }
 
-bool FirstChildren::EndValue(uint64_t to) {
+bool FirstChildren::Close(uint64_t to) {
+  const bool found = EndsBefore(to);
   open_ = false;
-  return found_ || BeginsBefore(to);
+  return found;
 }
 
 }  // namespace kv::wire::xml

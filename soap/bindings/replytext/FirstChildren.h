@@ -1,8 +1,8 @@
-// FirstChildren: where in the check's output each element that is its
-// parent's first child begins, kept until the reader has read past it, so
-// that a text value the reader reads can be asked whether an element began
-// inside it. With text beside child elements refused, a value that holds
-// an element holds a first child.
+// FirstChildren: where in the check's output the start tag of each element
+// that is its parent's first child ends, kept until the reader has read
+// past it, so that the content of an element the reader reads can be asked
+// whether it holds an element. With text beside child elements refused, an
+// element's content that holds an element holds a first child.
 #pragma once
 
 #include <cstddef>
@@ -13,25 +13,29 @@ namespace kv::wire::xml {
 
 class FirstChildren {
  public:
-  /// A first child's '<' stands at output position `at` (in output order).
-  void Add(uint64_t at) { starts_.push_back(at); }
-  /// The reader has read the output before `upto`: what began there is
-  /// forgotten, once a value being read has seen it.
-  void Consumed(uint64_t upto);
-  /// The reader begins a value at output position `from`.
-  void BeginValue(uint64_t from);
-  /// The reader's value ended before `to`: whether an element began in it.
-  bool EndValue(uint64_t to);
+  /// A first child's start tag ends with the byte at output position `at`
+  /// (in output order).
+  void Add(uint64_t at) { tagEnds_.push_back(at); }
+  /// The reader has read the output before `upto`: what ended there is
+  /// forgotten. True when a first child's start tag ended there inside the
+  /// open content.
+  bool Consumed(uint64_t upto);
+  /// The reader begins an element's content at output position `from`.
+  void Open(uint64_t from);
+  /// The open content ended before `to`: whether a first child's start tag
+  /// ended in it. Nothing is open after.
+  bool Close(uint64_t to);
+  /// Nothing is open, whatever the content held.
+  void Forget() { open_ = false; }
 
  private:
-  // Whether the first child at or after the open value's start begins
+  // Whether the first tag end at or after the open content's start comes
   // before `to`.
-  bool BeginsBefore(uint64_t to) const { return next_ < starts_.size() && starts_[next_] < to; }
+  bool EndsBefore(uint64_t to) const { return open_ && next_ < tagEnds_.size() && tagEnds_[next_] < to; }
 
-  std::vector<uint64_t> starts_;
-  std::size_t next_ = 0;  // the first of starts_ at or after the last value's start
-  bool open_ = false;     // a value is being read
-  bool found_ = false;    // an element began in it, in output since forgotten
+  std::vector<uint64_t> tagEnds_;
+  std::size_t next_ = 0;  // the first of tagEnds_ at or after the open content's start
+  bool open_ = false;
 };
 
 }  // namespace kv::wire::xml

@@ -93,8 +93,14 @@ void ReplyTextFilter::Start(TextEncoding encoding) {
 }
 
 int ReplyTextFilter::Filter(char *buf, size_t *len, size_t maxlen) {
-  // The reader asks for more once it has read all the output before.
-  firstChildren_.Consumed(out_.Given());
+  // The reader asks for more once it has read all the output before: an
+  // element's start tag in a value, read as part of the value, refuses the
+  // reply before anything more is read.
+  if (firstChildren_.Consumed(out_.Given()) && !delivered_) {
+    RefuseValue();
+    *len = 0;
+    return SOAP_SYNTAX_ERROR;
+  }
   if (refusal_) return RefusedOutput(buf, len, maxlen);
   if (state_ == State::kDone && !heldSize_ && !out_.OwedSize()) {
     if (rootEnded_) afterRoot_ += *len;
@@ -117,19 +123,24 @@ int ReplyTextFilter::Filter(char *buf, size_t *len, size_t maxlen) {
   }
 }
 
-bool ReplyTextFilter::EndValue(uint64_t unread) {
-  if (!firstChildren_.EndValue(out_.Given() - unread)) return true;
-  // The reader stops here: a refusal the check met further on is not its.
+bool ReplyTextFilter::ElementEnded(uint64_t unread) {
+  if (!firstChildren_.Close(out_.Given() - unread)) return true;
+  RefuseValue();
+  return false;
+}
+
+// The reader stops here: a refusal the check met further on is not its.
+void ReplyTextFilter::RefuseValue() {
+  firstChildren_.Forget();
   refusal_ = kElementInValue;
   refusedAt_ = nullptr;
   delivered_ = true;
-  return false;
 }
 
 int ReplyTextFilter::RefusedOutput(char *buf, size_t *len, size_t maxlen) {
   if (outOfMemory_) return SOAP_EOM;
   *len = 0;
-  if (out_.OwedSize()) {
+  if (!delivered_ && out_.OwedSize()) {
     out_.Begin(buf);
     *len = out_.Give(maxlen);
     return SOAP_OK;
@@ -222,7 +233,7 @@ __attribute__((always_inline)) inline bool ReplyTextFilter::Words(const char *at
 __attribute__((always_inline)) inline bool ReplyTextFilter::BeginElement(const char *at) {
   if (place_ == Place::kEpilog) return Refuse(at, kSecondRoot);
   if (text_ && !MayMix()) return Refuse(at, kMixed);
-  if (!child_) firstChildren_.Add(out_.PositionOf(at));
+  firstChild_ = !child_;
   names_.Begin();
   rootBegun_ = true;
   slash_ = false;
@@ -232,8 +243,9 @@ __attribute__((always_inline)) inline bool ReplyTextFilter::BeginElement(const c
   return true;
 }
 
-// The end of a start tag.
-__attribute__((always_inline)) inline void ReplyTextFilter::Open(bool empty) {
+// The end of a start tag, whose last byte is at `last`.
+__attribute__((always_inline)) inline void ReplyTextFilter::Open(bool empty, const char *last) {
+  if (firstChild_) firstChildren_.Add(out_.PositionOf(last));
   if (empty) {
     child_ = names_.Depth() != 0;
     if (!names_.Depth()) place_ = Place::kEpilog;  // the runtime reads on after an empty root
@@ -516,14 +528,14 @@ tag_space:
     if (p == end) return Wait(end, State::kTagSpace);
     switch (ClassAt(p)) {
       case ByteClass::kGt:
-        Open(false);
+        Open(false, p);
         ++p;
         textStart_ = At(p);
         goto content;
       case ByteClass::kSlash:
         if (end - p < 2) return Wait(p, State::kTagSpace);
         if (p[1] != '>') return Unexpected(p + 1, end, kMalformedTag) ? Wait(p, State::kTagSpace) : nullptr;
-        Open(true);
+        Open(true, p + 1);
         p += 2;
         goto text;
       case ByteClass::kBlank:

@@ -31,6 +31,8 @@
 // | after its first '?'                                 |                                             |                                             |
 // | ends an element's reading at text between its       | refuses text beside child elements, but in  | ReplyText.TextBesideChildElementsIsRefused  |
 // | children and drops the rest with success            | a fault's detail and after the Body         |                                             |
+// | reads an element inside a value of a simple type as | refuses it once the reader read its start   | ElementContent.AValueOfEverySimpleType-     |
+// | part of the value, with success                     | tag as part of the value (ElementBegun)     | ThatHoldsAnElementIsRefused                 |
 // | looks each attribute name up in every name the      | refuses more than 64 attributes on one      | ReplyBounds.EachBoundHoldsWhereverThe-      |
 // | reply used so far                                   | element or 256 names in one reply           | ReplyIsCut                                  |
 // | finds no envelope in text before the root element   | stops checking; the proxy names the cause   | ReplyText.WhatIsNoEnvelopeGivesTheStatus    |
@@ -113,14 +115,35 @@ class ReplyTextFilter {
   /// Whether a reader that left `unread` bytes of the output unread stands
   /// at the root element's end or past it, however far the check ran ahead.
   bool ReadToRootEnd(uint64_t unread) const { return rootEnded_ && unread + out_.OwedSize() <= afterRoot_; }
-  /// The reader, with `unread` bytes of the output unread, begins to read
-  /// an element's content as one text value (the runtime reads an element
-  /// inside it as more text, its markup rebuilt).
-  void BeginValue(uint64_t unread) { firstChildren_.BeginValue(out_.Given() - unread); }
-  /// The reader's text value ended with `unread` bytes of the output
-  /// unread. False when an element began inside it: that refuses the reply
-  /// (Refusal() says so), whatever the check saw after it.
-  bool EndValue(uint64_t unread);
+  /// The reader, with `unread` bytes of the output unread, has read an
+  /// element's start tag; `content`: the element is not empty. Until it
+  /// reads the start tag of a child or the element's end tag, or skips the
+  /// content (ContentSkipped), the reader reads the content as one value:
+  /// a start tag in it that the reader reads past refuses the reply at the
+  /// next read (Refusal() says so), whatever the check saw after it.
+  void ElementBegun(uint64_t unread, bool content) {
+    if (content && !valuesStopped_)
+      firstChildren_.Open(out_.Given() - unread);
+    else
+      firstChildren_.Forget();
+  }
+  /// The reader read an element's end tag, with `unread` bytes of the
+  /// output unread. False when the element was read as one value and
+  /// holds an element: that refuses the reply (see ElementBegun).
+  bool ElementEnded(uint64_t unread);
+  /// The reader skips or keeps as XML the content of the element it began.
+  void ContentSkipped() { firstChildren_.Forget(); }
+  /// The reader found no memory: its reading (which may go on, its error
+  /// lost) no longer shows how it reads the values, which are not held to
+  /// their rule for the rest of the reply.
+  void StopValues() {
+    valuesStopped_ = true;
+    firstChildren_.Forget();
+  }
+  bool ValuesStopped() const { return valuesStopped_; }
+  /// Refuses the reply as one whose value holds an element, where the
+  /// reader stands (the reader found the element otherwise).
+  void RefuseValue();
 
  private:
   // Where the machine stands between two bytes.
@@ -210,7 +233,7 @@ class ReplyTextFilter {
   bool BeginElement(const char *at);
   void StartNameRead();
   bool AddAttribute(const std::string &name, const char *at);
-  void Open(bool empty);
+  void Open(bool empty, const char *last);
   void Close();
   bool EndReference(const char *semicolon);
   void HoldReference(const char *from, const char *end);
@@ -246,6 +269,8 @@ class ReplyTextFilter {
   bool outOfMemory_ = false;
   // The open element holds text other than blanks, or a child element.
   bool text_ = false, child_ = false;
+  bool firstChild_ = false;  // the start tag being read is its parent's first child
+  bool valuesStopped_ = false;  // see StopValues
   bool tagBlank_ = false;   // a blank came since the start tag's name or last value
   bool attributed_ = false;  // the start tag has an attribute
   bool questioned_ = false;  // a '?' came in the processing instruction
@@ -265,7 +290,7 @@ class ReplyTextFilter {
   const char *referenceStart_ = nullptr;
   std::string referenceHeld_;
   xml::InPlaceOutput out_;
-  xml::FirstChildren firstChildren_;  // where the elements that are first children begin
+  xml::FirstChildren firstChildren_;  // where the start tags of first children end
   char held_[kMaxHeld] = {};  // bytes held back for the next call
   size_t heldSize_ = 0;
   std::string apart_;         // input read apart from the buffer
