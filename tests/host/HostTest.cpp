@@ -312,7 +312,10 @@ class InlineHost : public IWebServHost {
       if (serv->GetServError(e).code != 0) ++errors;
     };
   }
-  bool Complete(std::function<void()> completion) override { return completions.Post(std::move(completion)); }
+  bool BeginRun() override { return !workers.Stopped(); }
+  bool Complete(std::function<void()> completion, bool) override {
+    return !completion || completions.Post(std::move(completion));
+  }
   // Workers go first: they post completions.
   CWorkerPool completions{1};
   CWorkerPool workers{1};
