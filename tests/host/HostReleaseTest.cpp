@@ -306,29 +306,42 @@ TEST(HostRelease, AReleaseOnTheHostsOwnThreadEndsTheHost) {
 // worker busy with a stalled call: a started call the waiting thread runs,
 // and a synchronous call. It ends after the release began (after the
 // release would have returned, were it not to wait for it), and its
-// observer and the web-error observer are told once each: on the
-// completion thread before the release returns, or through the dispatcher.
+// observer and the web-error observer are told once each. Released on
+// another thread, the release returns once every call has been told (or
+// handed to the dispatcher); released by the stalled call's callback on
+// the completion thread, it returns once the call has ended, and the
+// callbacks follow there. A call started meanwhile gets a handle and one
+// callback.
 TEST(HostRelease, ACallRunOnItsCallersThreadDuringAReleaseIsToldOnce) {
   const struct {
     const char *name;
-    bool synchronous;  // a manager's synchronous call, else Start and Wait
-    bool dispatcher;   // a dispatcher that queues tasks, else the completion thread
+    bool synchronous;   // a manager's synchronous call, else Start and Wait
+    bool dispatcher;    // a dispatcher that queues tasks, else the completion thread
+    bool fromCallback;  // the stalled call's callback releases the host, else another thread
   } kTests[] = {
-      {"Start, then Wait on another thread", false, false},
-      {"synchronous call", true, false},
-      {"Start, then Wait on another thread, dispatcher", false, true},
-      {"synchronous call, dispatcher", true, true},
+      {"Start, then Wait on another thread", false, false, false},
+      {"synchronous call", true, false, false},
+      {"Start, then Wait on another thread; released by a callback", false, false, true},
+      {"synchronous call; released by a callback", true, false, true},
+      {"Start, then Wait on another thread; dispatcher", false, true, false},
+      {"synchronous call; dispatcher", true, true, false},
   };
   for (const auto &t : kTests) {
     SCOPED_TRACE(t.name);
     HeldServer server;
     KEEL::WEB::CWorkerPool queue(1);
     WebErrors errors;
-    QueryLog<IClashRuleQuery> stalledLog;
+    QueryLog<IClashRuleQuery> lateLog;
     CClashRuleMgr rules;
     struct Observer : KEEL::WEB::IWSObserver {
-      void NotifyWSEvent(IWebServ *) override { ++calls; }
+      void NotifyWSEvent(IWebServ *) override {
+        ++calls;
+        std::function<void()> act;
+        act.swap(onFirst);
+        if (act) act();
+      }
       std::atomic<int> calls{0};
+      std::function<void()> onFirst;
     } observer, stalledObserver;
     KEEL::WEB::WebDispatcher dispatcher;
     if (t.dispatcher) dispatcher = [&queue](std::function<void()> task) { queue.Post(std::move(task)); };
@@ -341,6 +354,19 @@ TEST(HostRelease, ACallRunOnItsCallersThreadDuringAReleaseIsToldOnce) {
     ASSERT_TRUE(result && result->GetState());
     host->SetWebErrorObserver(&errors);
 
+    boost::shared_ptr<IWebServ> waited;
+    std::atomic<bool> releaseReturned{false};
+    // What the release had seen through when it returned.
+    bool endedAtRelease = false;
+    int toldAtRelease = 0;
+    auto release = [&] {
+      host->ReleaseObject();
+      endedAtRelease = !waited || waited->IsFinished();
+      toldAtRelease = errors.Total();
+      releaseReturned = true;
+    };
+    if (t.fromCallback) stalledObserver.onFirst = release;
+
     // The one worker holds a call at the server.
     boost::shared_ptr<IWebServ> stalled = host->GetWebServ(L"ClashRule_listClashRules");
     ASSERT_NE(stalled, nullptr);
@@ -348,9 +374,8 @@ TEST(HostRelease, ACallRunOnItsCallersThreadDuringAReleaseIsToldOnce) {
     stalled->Start();
     ASSERT_TRUE(server.WaitArrived(2));
 
-    boost::shared_ptr<IWebServ> waited;
-    result.reset();
     std::thread caller;
+    result.reset();
     if (t.synchronous) {
       caller = std::thread([&] { rules.ServiceListClashRules(result); });
     } else {
@@ -364,32 +389,39 @@ TEST(HostRelease, ACallRunOnItsCallersThreadDuringAReleaseIsToldOnce) {
     }
     EXPECT_TRUE(server.WaitArrived(3)) << "the call runs on its caller's thread";
 
-    std::atomic<bool> releaseReturned{false};
-    std::thread releasing([&] {
-      host->ReleaseObject();
-      releaseReturned = true;
-    });
+    std::thread releasing;
+    if (!t.fromCallback) releasing = std::thread(release);
     server.Open(2);  // the worker's call ends
     // A release that does not wait for the caller's call returns now.
     WaitFor([&] { return releaseReturned.load(); }, std::chrono::seconds(1));
-    server.Open(3);
+    void *late = rules.ServiceListClashRules(&lateLog);
+    EXPECT_NE(late, nullptr);
+    server.Open(4);  // the caller's call ends, and the late one, were it run
     caller.join();
-    releasing.join();
-    if (t.dispatcher) queue.Stop();
+    if (releasing.joinable()) releasing.join();
+    EXPECT_TRUE(WaitFor([&] { return releaseReturned.load(); }));
+    EXPECT_TRUE(endedAtRelease);
+    if (!t.dispatcher && !t.fromCallback) EXPECT_EQ(toldAtRelease, 3) << "every call is told before the release returns";
+    queue.Stop();  // the dispatcher's tasks, before the host goes
+    Drop(host);
 
     EXPECT_EQ(stalledObserver.calls, 1);
     IWebServ *call = waited.get();
     if (t.synchronous) {
       ASSERT_NE(result, nullptr);
       EXPECT_FALSE(result->GetState());
-      EXPECT_EQ(errors.Total(), 2) << "the synchronous call's failure is a web error";
     } else {
       EXPECT_TRUE(waited->IsFinished());
       EXPECT_EQ(observer.calls, 1);
       EXPECT_EQ(errors.Of(call), 1);
-      EXPECT_EQ(errors.Total(), 2);
     }
-    Drop(host);
+    EXPECT_EQ(errors.Total(), 3) << "the stalled, the caller's and the late call each fail once";
+    const std::vector<LoggedCall> lateCalls = lateLog.Calls();
+    ASSERT_EQ(lateCalls.size(), 1u);
+    EXPECT_EQ(lateCalls[0].handle, late);
+    ASSERT_NE(lateCalls[0].holder, nullptr);
+    EXPECT_FALSE(lateCalls[0].holder->GetState());
+    EXPECT_EQ(rules.PendingRequests(), 0u);
   }
 }
 
