@@ -268,8 +268,12 @@ TEST(HostRelease, AReleaseOnTheHostsOwnThreadEndsTheHost) {
       std::atomic<bool> released{false};
       std::thread::id actedOn;
       CAppWebServiceMgr *raw = host.get();
+      // The manager finds the host by name while it starts a call: the
+      // host goes only once every call has started.
+      std::atomic<bool> allStarted{false};
       auto act = [&] {
         actedOn = std::this_thread::get_id();
+        WaitFor([&] { return allStarted.load(); });
         raw->ReleaseObject();
         if (t.then == Then::kDestroyThere) Drop(host);
         released = true;
@@ -280,6 +284,7 @@ TEST(HostRelease, AReleaseOnTheHostsOwnThreadEndsTheHost) {
         void *handle = rules.ServiceListClashRules(&log);
         if (handle) handles.push_back(handle);
       }
+      allStarted = true;
       ASSERT_FALSE(handles.empty());
       ASSERT_TRUE(WaitFor([&] { return released.load(); }));
       if (t.then == Then::kDestroyOnTheTestsThread) Drop(host);
@@ -425,13 +430,21 @@ TEST(HostRelease, ACallRunOnItsCallersThreadDuringAReleaseIsToldOnce) {
   }
 }
 
-// 8 threads start calls while the host is released: each call that got a
-// handle gets exactly one callback, and one without a handle none.
+// 8 threads start calls while the host is released, on the test's thread
+// or by the first callback: each call that got a handle gets exactly one
+// callback, and one without a handle none.
 TEST(HostRelease, CallsStartedOn8ThreadsDuringAReleaseAreToldOnce) {
   const struct {
     const char *name;
-    int dispatcher;  // 0 the completion thread, 1 a pool side by side, 2 at once
-  } kTests[] = {{"completion thread", 0}, {"dispatcher side by side", 1}, {"dispatcher at once", 2}};
+    int dispatcher;     // 0 the completion thread, 1 a pool side by side, 2 at once
+    bool fromCallback;  // the first callback releases the host, else the test's thread
+  } kTests[] = {
+      {"completion thread", 0, false},
+      {"dispatcher side by side", 1, false},
+      {"dispatcher at once", 2, false},
+      {"completion thread, released by a callback", 0, true},
+      {"dispatcher at once, released by a callback", 2, true},
+  };
   const int kThreads = 8;
   const int kCallsEach = 12;
   LoopbackServer server;
@@ -454,6 +467,14 @@ TEST(HostRelease, CallsStartedOn8ThreadsDuringAReleaseAreToldOnce) {
       std::mutex mutex;
       std::vector<void *> handles;
       std::atomic<int> started{0};
+      std::atomic<bool> released{false};
+      CAppWebServiceMgr *raw = host.get();
+      if (t.fromCallback) {
+        log.onFirst = [&] {
+          raw->ReleaseObject();
+          released = true;
+        };
+      }
       std::vector<std::thread> starters;
       for (int i = 0; i < kThreads; ++i) {
         starters.emplace_back([&] {
@@ -466,9 +487,12 @@ TEST(HostRelease, CallsStartedOn8ThreadsDuringAReleaseAreToldOnce) {
           }
         });
       }
-      WaitFor([&] { return started.load() >= kThreads * kCallsEach / 4; });
-      host->ReleaseObject();
+      if (!t.fromCallback) {
+        WaitFor([&] { return started.load() >= kThreads * kCallsEach / 4; });
+        host->ReleaseObject();
+      }
       for (std::thread &s : starters) s.join();
+      EXPECT_TRUE(WaitFor([&] { return released.load() || !t.fromCallback; }));
       ASSERT_TRUE(WaitFor([&] { return rules.PendingRequests() == 0; }));
       deliveries.Stop();
       Drop(host);
