@@ -29,14 +29,15 @@
 // the task in progress has returned, then ends. On a worker (a dispatcher
 // that runs tasks at once) it waits for nothing: the workers run the
 // requests already queued, hand their completions to the dispatcher and
-// end. Either way the host may be destroyed once the release has returned,
-// on that thread too (a later release or the destructor on another thread
-// joins those threads). A request started after the release began fails
-// at once without a run, synchronous ones (Wait, RunHere) too: code -1,
-// "Web-service request not run: the web-service host has stopped". Its
-// completion goes to the dispatcher or, while it has not stopped, to the
-// completion thread; otherwise nobody is told of it, and StartTold returns
-// false (a manager's asynchronous call then returns no handle).
+// end. Released on the completion thread, the host may then be destroyed
+// on any thread, that one too; released on a worker, destroy it on
+// another thread (the destructor joins the threads the release left). A
+// request started after the release began fails at once without a run,
+// synchronous ones (Wait, RunHere) too: code -1, "Web-service request not
+// run: the web-service host has stopped". Its completion goes to the
+// dispatcher or, while it has not stopped, to the completion thread;
+// otherwise nobody is told of it, and StartTold returns false (a manager's
+// asynchronous call then returns no handle).
 // Destroy the host after every manager and request that uses it (its
 // destructor releases it first); tasks still queued in a dispatcher or on
 // the completion thread may run after that and then tell no web error. The
