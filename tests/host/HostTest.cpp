@@ -22,6 +22,16 @@ namespace {
 
 using namespace KEEL::WEB;
 
+// Waits until `done` holds (a hang guard, not a timing check).
+bool WaitForTrue(const std::function<bool()> &done) {
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > guard) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 TEST(WebHost, LoadFailuresAreClearErrors) {
   struct Case {
     const char *name;
@@ -272,6 +282,50 @@ TEST(WebHost, StopRunsWhatWasPostedAndRefusesLaterPosts) {
   EXPECT_EQ(ran, 2);
 }
 
+// A task may stop or destroy its own pool: the pool's threads join none of
+// their own, the tasks already queued still run (on the calling thread
+// once its task has returned), and later posts are refused.
+TEST(WebHost, ATaskMayStopOrDestroyItsOwnPool) {
+  const struct {
+    const char *name;
+    int threads;
+    bool destroy;
+  } kTests[] = {
+      {"stop, one thread", 1, false},
+      {"stop, two threads", 2, false},
+      {"destroy, one thread", 1, true},
+      {"destroy, two threads", 2, true},
+  };
+  for (const auto &t : kTests) {
+    SCOPED_TRACE(t.name);
+    std::atomic<int> ran{0};
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> refused{false};
+    std::mutex gate;
+    std::unique_lock<std::mutex> closed(gate);
+    auto *pool = new CWorkerPool(t.threads);
+    ASSERT_TRUE(pool->Post([&] {
+      { std::lock_guard<std::mutex> wait(gate); }  // the queue fills meanwhile
+      if (t.destroy) {
+        delete pool;
+      } else {
+        EXPECT_FALSE(pool->Stop());
+        refused = !pool->Post([&] { ran += 100; });
+      }
+      stopped = true;
+    }));
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(pool->Post([&] { ++ran; }));
+    closed.unlock();
+    ASSERT_TRUE(WaitForTrue([&] { return stopped && ran == 4; }));
+    if (!t.destroy) {
+      EXPECT_TRUE(refused);
+      EXPECT_TRUE(pool->Stop());  // joins them now
+      delete pool;
+    }
+    EXPECT_EQ(ran, 4);
+  }
+}
+
 // A runner whose run throws: a runtime error, or out of memory.
 class ThrowingRunner : public IWebRunner, public IWebRedirect {
  public:
@@ -312,7 +366,10 @@ class InlineHost : public IWebServHost {
       if (serv->GetServError(e).code != 0) ++errors;
     };
   }
-  bool Complete(std::function<void()> completion) override { return completions.Post(std::move(completion)); }
+  bool BeginRun() override { return !workers.Stopped(); }
+  bool Complete(std::function<void()> completion, bool) override {
+    return !completion || completions.Post(std::move(completion));
+  }
   // Workers go first: they post completions.
   CWorkerPool completions{1};
   CWorkerPool workers{1};

@@ -52,6 +52,7 @@ CAppWebServiceMgr::CAppWebServiceMgr()
 
 CAppWebServiceMgr::~CAppWebServiceMgr() {
   // Runs and notifications still queued finish first.
+  ReleaseObject();
   workers_.reset();
   completions_.reset();
   SetWebErrorObserver(nullptr);
@@ -131,6 +132,7 @@ bool CAppWebServiceMgr::LoadRunners(const WebHostConfig &config, std::string &er
     made.front() = nullptr;
     runner->SetServSession(&session_);
   }
+  if (config.dispatcher) dispatcher_ = std::make_shared<const WebDispatcher>(config.dispatcher);
   config_ = config;
   session_.SetDefaultServAddr(config.servAddr);
   runners_.swap(runners);
@@ -162,9 +164,37 @@ bool CAppWebServiceMgr::ThreadsFailed() {
 }
 
 void CAppWebServiceMgr::ReleaseObject() {
+  {
+    std::lock_guard<std::mutex> lock(runMutex_);
+    released_ = true;
+  }
   // Workers first: their runs hand completions to the completion thread.
-  if (workers_) workers_->Stop();
+  // On a worker (a dispatcher that runs tasks at once) nothing can be
+  // waited for: what is queued may need this very thread. There is no
+  // completion thread then.
+  if (workers_ && !workers_->Stop()) return;
+  {
+    // Runs on callers' threads (Wait, RunHere) hand their completions on
+    // before the completion thread stops.
+    std::unique_lock<std::mutex> lock(runMutex_);
+    runsEnded_.wait(lock, [this] { return running_ == 0; });
+  }
+  // On the completion thread itself (a callback or the web-error observer
+  // releasing the host) it runs what is queued once the task returns.
   if (completions_) completions_->Stop();
+}
+
+bool CAppWebServiceMgr::BeginRun() {
+  std::lock_guard<std::mutex> lock(runMutex_);
+  if (released_) return false;
+  ++running_;
+  return true;
+}
+
+void CAppWebServiceMgr::EndRun() {
+  std::lock_guard<std::mutex> lock(runMutex_);
+  // Told under the lock: the host may go as soon as its release returns.
+  if (--running_ == 0) runsEnded_.notify_all();
 }
 
 void CAppWebServiceMgr::SetServicePath(const std::wstring &service, const std::wstring &path) {
@@ -253,9 +283,25 @@ std::function<void()> CAppWebServiceMgr::MakeCompletion(const boost::shared_ptr<
   };
 }
 
-bool CAppWebServiceMgr::Complete(std::function<void()> completion) {
-  if (!config_.dispatcher) return completions_->Post(std::move(completion));  // refused once the host has stopped
-  config_.dispatcher(std::move(completion));
+bool CAppWebServiceMgr::Complete(std::function<void()> completion, bool counted) {
+  // The count ends however the hand-on goes.
+  struct Count {
+    CAppWebServiceMgr *host;
+    void End() {
+      if (host) host->EndRun();
+      host = nullptr;
+    }
+    ~Count() { End(); }
+  } count{counted ? this : nullptr};
+  if (!completion) return true;
+  // Ended once it is queued: the completion thread stops only after that.
+  if (!dispatcher_) return completions_->Post(std::move(completion));
+  // Ended before: a dispatcher that runs the task at once may release the
+  // host in it. The dispatcher is held for the call, as the host may go
+  // once the count has ended.
+  std::shared_ptr<const WebDispatcher> dispatcher = dispatcher_;
+  count.End();
+  (*dispatcher)(std::move(completion));
   return true;
 }
 

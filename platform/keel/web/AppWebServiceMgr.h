@@ -19,16 +19,29 @@
 // other. Start returns at once unless WebHostConfig::maxQueued requests
 // already wait for a worker; then it waits for room.
 // ReleaseObject (the registry's shut-down step) ends the threads: the
-// requests already started run to their end (within their time-outs),
-// their completions are handed on, then the workers and the completion
-// thread are joined. A request started after it fails at once without a
-// run, synchronous ones (Wait, RunHere) too: code -1, "Web-service request
-// not run: the web-service host has stopped". Its completion goes to the
-// dispatcher; without one nobody is told of it, and StartTold returns
-// false (a manager's asynchronous call then returns no handle).
-// Destroy the host after every manager and request that uses it; tasks
-// still queued in a dispatcher may run after that and then tell no web
-// error. The library stays loaded until the process ends.
+// requests already started run to their end (within their time-outs), on a
+// worker or on a caller's thread (Wait, RunHere), their completions are
+// handed on, then the workers and the completion thread are joined. It may
+// be called on any thread, the host's own included. On the completion
+// thread (a callback or the web-error observer, without a dispatcher) it
+// waits for the runs as above, then returns without waiting for the
+// completion thread: that thread runs the completions still queued once
+// the task in progress has returned, then ends. On a worker (a dispatcher
+// that runs tasks at once) it waits for nothing: the workers run the
+// requests already queued, hand their completions to the dispatcher and
+// end. Released on the completion thread, the host may then be destroyed
+// on any thread, that one too; released on a worker, destroy it on
+// another thread (the destructor joins the threads the release left). A
+// request started after the release began fails at once without a run,
+// synchronous ones (Wait, RunHere) too: code -1, "Web-service request not
+// run: the web-service host has stopped". Its completion goes to the
+// dispatcher or, while it has not stopped, to the completion thread;
+// otherwise nobody is told of it, and StartTold returns false (a manager's
+// asynchronous call then returns no handle).
+// Destroy the host after every manager and request that uses it (its
+// destructor releases it first); tasks still queued in a dispatcher or on
+// the completion thread may run after that and then tell no web error. The
+// library stays loaded until the process ends.
 #pragma once
 
 #include <condition_variable>
@@ -145,8 +158,11 @@ class CAppWebServiceMgr : public KEEL::FRAME::CMgrObject, public IWebMgr, privat
   // why they cannot all be started, or "".
   std::string StartThreads(const WebHostConfig &config);
   CWorkerPool &Workers() override { return *workers_; }
+  bool BeginRun() override;
   std::function<void()> MakeCompletion(const boost::shared_ptr<CWebServ> &serv) override;
-  bool Complete(std::function<void()> completion) override;
+  bool Complete(std::function<void()> completion, bool counted) override;
+  // Ends a run counted by BeginRun.
+  void EndRun();
 
   CWebSession session_;
   WebHostConfig config_;
@@ -158,6 +174,13 @@ class CAppWebServiceMgr : public KEEL::FRAME::CMgrObject, public IWebMgr, privat
   std::shared_ptr<ErrorReport> errors_;
   std::unique_ptr<CWorkerPool> workers_;
   std::unique_ptr<CWorkerPool> completions_;
+  // Held by a hand-on in progress, which may outlast the host.
+  std::shared_ptr<const WebDispatcher> dispatcher_;
+  // Runs counted from their start until their completion is handed on.
+  std::mutex runMutex_;
+  std::condition_variable runsEnded_;
+  bool released_ = false;
+  int running_ = 0;
 };
 
 }  // namespace KEEL::WEB

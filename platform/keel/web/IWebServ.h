@@ -56,7 +56,8 @@ class IWebServRunHere {
 class IWebServStartTold {
  public:
   /// Start; false when the request failed at once and no observer will be
-  /// told of it (its host has stopped and has no dispatcher).
+  /// told of it (its host has been released, has no dispatcher and its
+  /// completion thread has stopped).
   virtual bool StartTold() = 0;
 
  protected:

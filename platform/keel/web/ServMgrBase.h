@@ -111,9 +111,10 @@ class CServMgrBase : public KEEL::FRAME::CMgrObject, private IWSObserver {
   /// its handle; a Binding(method, observer) gets the holder made by
   /// ServResponse. Null, and no callback comes, when the host has no such
   /// operation, when memory ran out before the request started, or when
-  /// the host has been released and has no dispatcher (the request failed
-  /// at once and nobody would be told); memory that runs out later gives
-  /// the callback outOfMemory's holder, as above.
+  /// the host has been released, has no dispatcher and its completion
+  /// thread has stopped (the request failed at once and nobody would be
+  /// told); memory that runs out later gives the callback outOfMemory's
+  /// holder, as above.
   template <class IWSIn, class Binding, class Observer, class... Input>
   void *AsyncServCall(typename Binding::Method method, Observer *observer, HolderFn outOfMemory,
                       const wchar_t *servName, Input &...input) {

@@ -50,33 +50,40 @@ IOutput *CWebServ::GetOutput() { return runner_->GetOutput(); }
 void CWebServ::Start() { StartTold(); }
 
 bool CWebServ::StartTold() {
+  bool counted;
   {
     std::lock_guard<std::mutex> lock(stateMutex_);
     if (started_) return true;
     Prepare();
+    counted = counted_ = host_.BeginRun();
+    // A request the host will not run is nobody's to run, a waiting
+    // caller's neither.
+    claimed_ = !counted;
     started_ = true;
   }
-  bool posted = false;
   bool outOfMemory = false;
-  try {
-    boost::shared_ptr<CWebServ> self = shared_from_this();
-    posted = host_.Workers().Post([self] {
-      if (self->Claim()) self->Run();
-    });
-  } catch (const std::bad_alloc &) {
-    outOfMemory = true;
+  if (counted) {
+    try {
+      boost::shared_ptr<CWebServ> self = shared_from_this();
+      if (host_.Workers().Post([self] {
+            if (self->Claim()) self->Run();
+          }))
+        return true;
+    } catch (const std::bad_alloc &) {
+      outOfMemory = true;
+    }
+    // No worker takes it; a waiting caller may have taken it meanwhile.
+    if (!Claim()) return true;
   }
-  return posted || Refuse(outOfMemory);
+  return Refuse(outOfMemory);
 }
 
-// No worker takes the request (the host's workers have ended, or there was
-// no memory to hand it to them): it fails without a run, and its completion
-// is handed on as for any other.
+// The request fails without a run, and its completion is handed on as for
+// any other.
 bool CWebServ::Refuse(bool outOfMemory) {
   {
     std::lock_guard<std::mutex> lock(stateMutex_);
-    if (claimed_) return true;
-    claimed_ = finished_ = true;
+    finished_ = true;
     error_ = WebServError();
     error_.code = -1;
     if (!outOfMemory) {
@@ -89,7 +96,7 @@ bool CWebServ::Refuse(bool outOfMemory) {
     if (outOfMemory) error_.faultMessage = std::move(outOfMemory_);
   }
   finishedCv_.notify_all();
-  return host_.Complete(std::move(completion_));
+  return host_.Complete(std::move(completion_), counted_);
 }
 
 // The completion holds this request until it has been handed on. Made
@@ -118,7 +125,7 @@ void CWebServ::Wait() {
 }
 
 void CWebServ::RunHere() {
-  bool stopped;
+  bool counted;
   {
     std::unique_lock<std::mutex> lock(stateMutex_);
     if (started_) {
@@ -127,16 +134,16 @@ void CWebServ::RunHere() {
       return;
     }
     Prepare();
+    // A host that has been released runs no request, on the caller's
+    // thread neither.
+    counted = counted_ = host_.BeginRun();
+    claimed_ = true;
     started_ = true;
-    // A host that has stopped runs no request, on the caller's thread
-    // neither.
-    stopped = host_.Workers().Stopped();
-    claimed_ = !stopped;
   }
-  if (stopped)
-    Refuse(false);
-  else
+  if (counted)
     Run(false);
+  else
+    Refuse(false);
 }
 
 bool CWebServ::Claim() {
@@ -180,10 +187,12 @@ void CWebServ::Run(bool notify) {
   }
   finishedCv_.notify_all();
   // The last use of this object: the completion may hold its last reference.
+  const bool counted = counted_;
   std::function<void()> completion = std::move(completion_);
-  if (!notify && code == 0) return;
+  if (!notify && code == 0) completion = nullptr;
   try {
-    host_.Complete(std::move(completion));
+    // Ends the count too, so a release that waits for this run goes on.
+    host_.Complete(std::move(completion), counted);
   } catch (const std::bad_alloc &) {
     // Nothing to hand it on with: the request has ended for those who wait
     // for it, but its observer is not told.

@@ -1,11 +1,14 @@
 // CWebServ: one request of one operation on its own runner (a fresh clone).
-// Start posts the run to the host's workers (once they have stopped, or
-// when there is no memory to hand it to them, the request fails at once and
-// its completion is handed on as usual; StartTold says whether anyone will
-// run it); Wait runs a request that no worker has taken yet on the waiting
-// thread; RunHere runs it on the caller's thread without posting it, or,
-// once the host has stopped, fails it at once as Start does. When the run has ended the host hands
-// the completion to its dispatcher, which tells the observer (Notify) and
+// Start posts the run to the host's workers (once the host has been
+// released, or when there is no memory to hand it to them, the request
+// fails at once and its completion is handed on as usual; StartTold says
+// whether anyone will run it); Wait runs a request that no worker has taken
+// yet on the waiting thread; RunHere runs it on the caller's thread without
+// posting it, or, once the host has been released, fails it at once as
+// Start does. The host counts every run from its start until its
+// completion is handed on (BeginRun), so that its release waits for the
+// runs on callers' threads too. When the run has ended the host hands the
+// completion to its dispatcher, which tells the observer (Notify) and
 // then, for a failed request, the host's web-error observer; after RunHere
 // only a failed request is handed on. The completion is made when the
 // request starts, so that a run that finds no memory (its error record
@@ -34,13 +37,18 @@ class CWebServ;
 class IWebServHost {
  public:
   virtual CWorkerPool &Workers() = 0;
+  /// Counts a run from its start until its completion is handed on, so
+  /// that the host's release waits for it; false, counting nothing, once
+  /// the host runs no request.
+  virtual bool BeginRun() = 0;
   /// The completion of `serv`: its Notify, then the web error of a failed
   /// request.
   virtual std::function<void()> MakeCompletion(const boost::shared_ptr<CWebServ> &serv) = 0;
-  /// Hands on a completion from MakeCompletion once its run has ended;
-  /// false when nobody will run it (the host has stopped and has no
-  /// dispatcher).
-  virtual bool Complete(std::function<void()> completion) = 0;
+  /// Hands on a completion from MakeCompletion once its run has ended
+  /// (empty: nothing to hand on); `counted` ends the count of BeginRun,
+  /// whatever becomes of the completion. False when nobody will run it
+  /// (the host has stopped and has no dispatcher).
+  virtual bool Complete(std::function<void()> completion, bool counted) = 0;
 
  protected:
   ~IWebServHost() = default;
@@ -76,9 +84,9 @@ class CWebServ : public IWebServ,
   void Prepare();
   /// Whether this thread takes the run; true once only.
   bool Claim();
-  /// Finishes a request that no worker takes as a failure: the host has
-  /// stopped, or (`outOfMemory`) it could not be handed to a worker.
-  /// False when nobody will be told of it.
+  /// Finishes a request claimed by this thread that nobody runs as a
+  /// failure: the host has stopped, or (`outOfMemory`) it could not be
+  /// handed to a worker. False when nobody will be told of it.
   bool Refuse(bool outOfMemory);
   /// Runs the request and records how it ended; hands the completion to
   /// the host, without `notify` only a failure.
@@ -92,7 +100,8 @@ class CWebServ : public IWebServ,
   std::mutex stateMutex_;
   std::condition_variable finishedCv_;
   bool started_ = false;
-  bool claimed_ = false;  // a worker or the waiting thread runs it
+  bool claimed_ = false;  // a worker or the waiting thread runs it, or it is refused
+  bool counted_ = false;  // the host counts its run (BeginRun)
   bool finished_ = false;
   WebServError error_;
   // Made before the run (Prepare), taken when it ends.

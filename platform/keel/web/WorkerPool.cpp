@@ -12,11 +12,19 @@ constexpr std::size_t kReadyNodes = 8;
 
 }  // namespace
 
-CWorkerPool::CWorkerPool(int threads, std::size_t maxQueued) : maxQueued_(maxQueued) {
+CWorkerPool::CWorkerPool(int threads, std::size_t maxQueued) {
+  const int count = threads > 0 ? threads : 1;
   try {
-    tasks_.Reserve(kReadyNodes);
-    threads_.reserve(threads > 0 ? threads : 1);
-    for (int i = 0; i < (threads > 0 ? threads : 1); ++i) threads_.emplace_back([this] { Work(); });
+    shared_ = std::make_shared<Shared>(maxQueued);
+    shared_->tasks.Reserve(kReadyNodes);
+    threads_.reserve(count);
+    ids_ = std::vector<std::atomic<std::thread::id>>(count);
+    for (int i = 0; i < count; ++i) {
+      // Each thread holds the shared part: it may outlive the pool.
+      std::shared_ptr<Shared> shared = shared_;
+      threads_.emplace_back([shared] { Work(*shared); });
+      ids_[i] = threads_.back().get_id();
+    }
   } catch (const std::system_error &e) {
     failure_ = e.code().value() ? e.code().value() : EAGAIN;
   } catch (const std::bad_alloc &) {
@@ -29,50 +37,90 @@ std::string CWorkerPool::Failure() const {
   return failure_ ? std::generic_category().message(failure_) : std::string();
 }
 
-CWorkerPool::~CWorkerPool() { Stop(); }
-
-void CWorkerPool::Stop() {
+CWorkerPool::~CWorkerPool() {
+  if (!OnOwnThread()) {
+    Stop();
+    return;
+  }
+  // Destroyed by a task of its own: the others are joined, this thread
+  // runs on without the pool once the task has returned.
+  BeginStop();
   std::lock_guard<std::mutex> joining(joinMutex_);
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
+  const std::thread::id self = std::this_thread::get_id();
+  for (std::size_t i = 0; i < threads_.size(); ++i) {
+    if (!threads_[i].joinable()) continue;
+    if (threads_[i].get_id() == self)
+      threads_[i].detach();
+    else
+      threads_[i].join();
   }
-  ready_.notify_all();
-  room_.notify_all();
-  for (std::thread &t : threads_)
-    if (t.joinable()) t.join();
 }
 
-bool CWorkerPool::Stopped() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return stopping_;
+bool CWorkerPool::OnOwnThread() const {
+  const std::thread::id self = std::this_thread::get_id();
+  for (const std::atomic<std::thread::id> &id : ids_)
+    if (id.load() == self) return true;
+  return false;
 }
 
-bool CWorkerPool::Post(std::function<void()> task) {
+void CWorkerPool::BeginStop() {
+  if (!shared_) return;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (maxQueued_) room_.wait(lock, [this] { return stopping_ || tasks_.Size() < maxQueued_; });
-    if (stopping_) return false;
-    tasks_.Push(std::move(task));
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->stopping = true;
   }
-  ready_.notify_one();
+  shared_->ready.notify_all();
+  shared_->room.notify_all();
+}
+
+bool CWorkerPool::Stop() {
+  BeginStop();
+  // A thread cannot join itself, and two of the pool's threads stopping it
+  // at once would wait for each other: the pool's threads join nothing.
+  if (OnOwnThread()) return false;
+  std::lock_guard<std::mutex> joining(joinMutex_);
+  for (std::size_t i = 0; i < threads_.size(); ++i) {
+    if (!threads_[i].joinable()) continue;
+    threads_[i].join();
+    ids_[i] = std::thread::id();
+  }
   return true;
 }
 
-void CWorkerPool::Work() {
+bool CWorkerPool::Stopped() {
+  if (!shared_) return true;
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  return shared_->stopping;
+}
+
+bool CWorkerPool::Post(std::function<void()> task) {
+  if (!shared_) return false;
+  Shared &shared = *shared_;
+  {
+    std::unique_lock<std::mutex> lock(shared.mutex);
+    if (shared.maxQueued)
+      shared.room.wait(lock, [&] { return shared.stopping || shared.tasks.Size() < shared.maxQueued; });
+    if (shared.stopping) return false;
+    shared.tasks.Push(std::move(task));
+  }
+  shared.ready.notify_one();
+  return true;
+}
+
+void CWorkerPool::Work(Shared &shared) {
   for (;;) {
     std::function<void()> task;
     bool wake = false;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      ready_.wait(lock, [this] { return stopping_ || !tasks_.Empty(); });
-      if (tasks_.Empty()) return;
-      task = tasks_.Pop();
+      std::unique_lock<std::mutex> lock(shared.mutex);
+      shared.ready.wait(lock, [&] { return shared.stopping || !shared.tasks.Empty(); });
+      if (shared.tasks.Empty()) return;
+      task = shared.tasks.Pop();
       // Waiting posters are woken once the queue is down to half, not at
       // every task taken, so that each wakes to post many.
-      wake = maxQueued_ && tasks_.Size() == maxQueued_ / 2;
+      wake = shared.maxQueued && shared.tasks.Size() == shared.maxQueued / 2;
     }
-    if (wake) room_.notify_all();
+    if (wake) shared.room.notify_all();
     try {
       task();
     } catch (const std::bad_alloc &) {
