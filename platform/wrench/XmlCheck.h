@@ -3,6 +3,9 @@
 // comments, processing instructions and blanks around it, every entity
 // reference declared. What a document type declares (entities, attribute
 // defaults) this program does not read: such a document is refused too.
+// Start tags of many attributes or namespace declarations, and many
+// attribute names, are checked in time linear in the text's size (libxml2
+// 2.9 alone takes quadratic time), with libxml2's verdict, reason and byte.
 #pragma once
 
 #include <string>
