@@ -2,7 +2,8 @@
 // may hold, of shapes on which an XML parser may do more than linear work
 // (many attributes or namespace declarations on one start tag,
 // declarations in scope of deep nesting, many names, deep nesting, many
-// elements), beside a plain one of the same size: each file written to a
+// elements, many element names, also in a file that is no XML), beside a
+// plain one of the same size: each file written to a
 // temporary directory and read as the program reads it (LoadConfigXml: the
 // bytes, their encoding, pugixml and the check by XML's rules).
 //   kv_bench_config [NAME-PART]   only the shapes whose name holds NAME-PART
@@ -77,6 +78,8 @@ int main(int argc, char **argv) {
       {"deep nesting", [] { return Nested("", "<a>", "</a>", ""); }},
       {"many elements", [] { return Fill("<r>", [](size_t) { return "<e/>"; }, "</r>"); }},
       {"many element names", [&] { return Fill("<r>", [&](size_t i) { return "<e" + n(i) + "/>"; }, "</r>"); }},
+      {"many element names, then no XML",
+       [&] { return Fill("<r>", [&](size_t i) { return "<e" + n(i) + "/>"; }, "&undeclared;</r>"); }},
   };
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("kv_bench_config_" + std::to_string(getpid()));

@@ -27,6 +27,7 @@ namespace {
 constexpr size_t kTagAttributes = 32;
 constexpr size_t kDeclarations = 32;
 constexpr size_t kAttributeNames = 4096;
+constexpr size_t kElementNames = 4096;
 
 // Names seen, for a tag of up to millions of attributes: open addressing
 // in one array, no allocation per name.
@@ -282,6 +283,74 @@ bool CrowdedTags(const std::string &text, std::vector<Tag> &tags, size_t &rootBe
   return true;
 }
 
+// Whether `text` may name more than kElementNames elements (more '<'),
+// pugixml reads it (so each end tag names the element it ends) and its
+// document type gives no attribute types by element.
+bool MayRename(const std::string &text) {
+  size_t tags = 0;
+  for (const char c : text)
+    if (c == '<' && ++tags > kElementNames) break;
+  if (tags <= kElementNames || text.find("<!ATTLIST") != std::string::npos) return false;
+  std::string copy = text;
+  pugi::xml_document doc;
+  return doc.load_buffer_inplace(copy.data(), copy.size(), pugi::parse_minimal, pugi::encoding_utf8);
+}
+
+// `text` with each name right after "<" or "</" that is plain ASCII
+// (letters, digits, '_' and '.', one prefix of the same, no part beginning
+// with "xml" in any case) and ends the tag's name written as as many
+// `letter`: the same length, lines and structure with a few names only.
+// Where no tag is (in a comment) letters are changed for letters.
+std::string Renamed(std::string text, char letter) {
+  auto first = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  auto more = [&](char c) { return first(c) || (c >= '0' && c <= '9') || c == '.'; };
+  const size_t size = text.size();
+  for (size_t at = text.find('<'); at != std::string::npos && at + 1 < size; at = text.find('<', at + 1)) {
+    const size_t begin = at + 1 + (text[at + 1] == '/');
+    size_t end = begin;
+    bool plain = true;
+    for (int part = 0; part < 2 && plain; ++part) {
+      if (end + 3 <= size && (text[end] | 0x20) == 'x' && (text[end + 1] | 0x20) == 'm' && (text[end + 2] | 0x20) == 'l')
+        plain = false;
+      else if (end >= size || !first(text[end]))
+        plain = false;
+      while (plain && end < size && more(text[end])) ++end;
+      if (!plain || end >= size || text[end] != ':' || part == 1) break;
+      ++end;
+    }
+    if (!plain || end >= size ||
+        !(text[end] == ' ' || text[end] == '\t' || text[end] == '\n' || text[end] == '\r' || text[end] == '>' ||
+          text[end] == '/'))
+      continue;
+    for (size_t i = begin; i < end; ++i)
+      if (text[i] != ':') text[i] = letter;
+  }
+  return text;
+}
+
+// Runs libxml2's check over `text`; with `rename` (libxml2 2.9 keeps names
+// in a table of some 16,000 lists) over its Renamed copy. A problem found
+// there is the text's when a copy renamed with another letter has it too
+// at the same byte (its reason names no element); else libxml2 reads
+// `text` as it stands for its own reason.
+void ParseNames(const std::string &text, bool rename, Check &check) {
+  if (rename) {
+    Check first;
+    Parse(Renamed(text, 'e').data(), text.size(), first);
+    if (first.problem.empty()) {
+      check = first;
+      return;
+    }
+    Check second;
+    Parse(Renamed(text, 'f').data(), text.size(), second);
+    if (second.problem == first.problem && second.at == first.at && second.wellFormed == first.wellFormed) {
+      check = first;
+      return;
+    }
+  }
+  Parse(text.data(), text.size(), check);
+}
+
 // Checks `text` whose `tags` libxml2 would take more than linear time
 // over, by texts of its length at most a few times: the text with those
 // tags' attributes made blanks, and texts of some kAttributeNames of their
@@ -292,13 +361,13 @@ bool CrowdedTags(const std::string &text, std::vector<Tag> &tags, size_t &rootBe
 // change how libxml2 reads their values). Attributes given twice in a tag
 // are found here, as libxml2 finds them. Of the problems found, the first
 // in the text is the one libxml2 meets first reading it whole.
-Check CheckCrowded(const std::string &text, const std::vector<Tag> &tags, size_t rootBegin) {
+Check CheckCrowded(const std::string &text, const std::vector<Tag> &tags, size_t rootBegin, bool rename) {
   std::string blanked = text;
   for (const Tag &tag : tags)
     std::fill(blanked.begin() + static_cast<long>(tag.attributes.front().begin),
               blanked.begin() + static_cast<long>(tag.attributes.back().end), ' ');
   Check main;
-  Parse(blanked.data(), blanked.size(), main);
+  ParseNames(blanked, rename, main);
   blanked.clear();
   blanked.shrink_to_fit();
 
@@ -404,11 +473,12 @@ bool CheckXml(const std::string &utf8, std::string &problem, size_t &at, bool &w
   size_t rootBegin = 0;
   Check check;
   // The second text of a crowded one stays within libxml2's bound too.
-  if (utf8.size() <= INT_MAX / 8 && MayBeCrowded(utf8) && utf8.find('\0') == std::string::npos && CrowdedTags(utf8, tags, rootBegin) &&
-      !tags.empty())
-    check = CheckCrowded(utf8, tags, rootBegin);
+  const bool plain = utf8.size() > INT_MAX / 8 || utf8.find('\0') != std::string::npos;
+  const bool rename = !plain && MayRename(utf8);
+  if (!plain && MayBeCrowded(utf8) && CrowdedTags(utf8, tags, rootBegin) && !tags.empty())
+    check = CheckCrowded(utf8, tags, rootBegin, rename);
   else
-    Parse(utf8.data(), utf8.size(), check);
+    ParseNames(utf8, rename, check);
   problem = check.problem;
   at = check.at;
   wellFormed = problem.empty() || check.wellFormed;

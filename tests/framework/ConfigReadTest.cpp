@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -30,8 +31,10 @@ namespace {
 // The steps libxml2 2.9 takes over `text` beyond one per byte: it compares
 // each attribute of a start tag with every earlier one, looks each prefix
 // up through every namespace declaration in scope, and keeps names in a
-// table of some 16,384 lists, each name looked up along its list.
-double QuadraticSteps(const std::string &text) {
+// table of some 16,384 lists, each name looked up along its list (a step
+// that misses the cache: `names` receives how many the text has).
+double QuadraticSteps(const std::string &text, size_t &distinct) {
+  distinct = 0;
   std::string copy = text;
   pugi::xml_document doc;
   if (!doc.load_buffer_inplace(copy.data(), copy.size(), pugi::parse_minimal, pugi::encoding_utf8)) return 0;
@@ -60,6 +63,7 @@ double QuadraticSteps(const std::string &text) {
     while (node && !node.next_sibling()) node = node.parent();
     if (node) node = node.next_sibling();
   }
+  distinct = names.size();
   return steps + double(names.size()) * double(names.size()) / 16384;
 }
 
@@ -69,9 +73,10 @@ std::string Repeat(size_t n, const std::function<std::string(size_t)> &item) {
   return text;
 }
 
-// Files of some 300 KB to 1 MB of each shape: libxml2 is handed texts of
+// Files of some 300 KB to 2 MB of each shape: libxml2 is handed texts of
 // a few times the file's size at most, in which its steps beyond one per
-// byte stay within a small multiple of the file's size.
+// byte stay within a small multiple of the file's size, and of some 65,000
+// names at most.
 TEST(ConfigRead, LibxmlIsHandedWorkThatGrowsWithTheFile) {
   const size_t n = 30000;
   auto number = [](size_t i) { return std::to_string(i); };
@@ -92,6 +97,8 @@ TEST(ConfigRead, LibxmlIsHandedWorkThatGrowsWithTheFile) {
        "<r>" + Repeat(4 * n, [&](size_t i) { return "<e a" + number(i) + "=\"\"/>"; }) + "</r>"},
       {"deep nesting", Repeat(4 * n, [](size_t) { return "<a>"; }) + Repeat(4 * n, [](size_t) { return "</a>"; })},
       {"many elements", "<r>" + Repeat(8 * n, [](size_t) { return "<e/>"; }) + "</r>"},
+      {"many element names", "<r>" + Repeat(4 * n, [&](size_t i) { return "<e" + number(i) + "></e" + number(i) + ">"; }) +
+                                 "</r>"},
   };
   for (const Case &c : kTests) {
     SCOPED_TRACE(c.name);
@@ -104,17 +111,22 @@ TEST(ConfigRead, LibxmlIsHandedWorkThatGrowsWithTheFile) {
     gRecordTexts = false;
     EXPECT_TRUE(read) << WRENCH::ConvertGBKToUtf8(why);
     double bytes = 0, steps = 0;
+    size_t names = 0;
     for (const std::string &handed : gTexts) {
+      size_t distinct = 0;
       bytes += double(handed.size());
-      steps += QuadraticSteps(handed);
+      steps += QuadraticSteps(handed, distinct);
+      names = std::max(names, distinct);
     }
     EXPECT_LE(bytes, 4.0 * double(c.text.size()));
+    EXPECT_LE(names, size_t(4 * 16384)) << "names in one text";
     EXPECT_LE(steps, 64.0 * double(c.text.size())) << gTexts.size() << " texts of " << bytes << " bytes";
   }
 }
 
 // Start tags of more attributes or namespace declarations than libxml2 is
-// handed at once read as they did: the same verdict, reason and byte.
+// handed at once, and more element names, read as they did: the same
+// verdict, reason and byte.
 TEST(ConfigRead, CrowdedStartTagsReadAsBefore) {
   std::string f, d;  // 40 attributes, 40 declarations
   for (int i = 0; i < 40; ++i) f += " f" + std::to_string(i) + "=\"v\"";
@@ -139,6 +151,9 @@ TEST(ConfigRead, CrowdedStartTagsReadAsBefore) {
       {"declarations its document type makes empty", typed + "<r" + d + " xmlns:p=\"  \" xmlns:p=\"  \"/>", ""},
       {"declarations its document type makes alike", typed + "<r" + d + " xmlns:p=\" u\" xmlns:p=\"u \"/>",
        "Attribute xmlns:p redefined at byte 630"},
+      {"many element names, then a problem",
+       "<r>" + Repeat(5000, [](size_t i) { return "<e" + std::to_string(i) + "/>"; }) + "&foo;</r>",
+       "Entity 'foo' not defined at byte 38898"},
       {"a million levels deep under many declarations",
        "<r" + d + ">" + Repeat(1000000, [](size_t) { return "<a>"; }) + Repeat(1000000, [](size_t) { return "</a>"; }) +
            "</r>",
