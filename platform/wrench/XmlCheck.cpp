@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <unordered_set>
@@ -23,7 +23,8 @@ namespace {
 // looks a namespace prefix up through every declaration in scope, and
 // keeps names in a table of some 16,000 lists: a start tag of more
 // attributes than this, a document of more namespace declarations or of
-// more attribute names is read in parts (see CheckCrowded).
+// more attribute names is read in parts (see CheckCrowded), one of more
+// element names with its names renamed (see ParseNames).
 constexpr size_t kTagAttributes = 32;
 constexpr size_t kDeclarations = 32;
 constexpr size_t kAttributeNames = 4096;
