@@ -13,7 +13,7 @@ scripts/setup.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j"$parallel" --target kv_bench_wire kv_bench_runner kv_bench_catalogue kv_bench_managers kv_bench_stack kv_bench_reference \
-  kv_bench_hostile KvWebService
+  kv_bench_hostile kv_bench_config KvWebService
 state=$(mktemp -d)
 trap 'tests/peer/stop.sh "$state" || true; rm -rf "$state"' EXIT
 tests/peer/start.sh "$state"
@@ -49,3 +49,5 @@ echo "== hostile replies: processor time"
 "$build"/bench/kv_bench_hostile
 echo "== manager stack beside the raw proxy and the reference client, against a canned server of its own"
 "$build"/bench/kv_bench_stack
+echo "== configuration files of 16 MiB: processor time beside a plain one"
+"$build"/bench/kv_bench_config

@@ -1,5 +1,6 @@
 #include "wrench/ConfigText.h"
 
+#include <libxml/chvalid.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
@@ -44,12 +45,6 @@ bool Stateful(UConverter *c) {
     default:
       return false;
   }
-}
-
-// What XML calls a character (Char).
-bool IsXmlChar(UChar32 c) {
-  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-         (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 struct Family {
@@ -143,7 +138,7 @@ bool Decode(UConverter *c, const std::string &name, const std::string &bytes, si
         continue;
       }
       high = 0;
-      if (!IsXmlChar(cp)) return NotAllowed(cp, cpAt, why);
+      if (!xmlIsCharQ(cp)) return NotAllowed(cp, cpAt, why);
       take(cp, cpAt);
     }
     if (error == U_BUFFER_OVERFLOW_ERROR) continue;

@@ -203,12 +203,19 @@ class LogFile {
   // Called with mutex_ held: the log's lock, waited for a short while only.
   // Every logging thread waits on mutex_ meanwhile, so a holder that never
   // lets go (a stopped process) may not hold them: past the wait the batch
-  // goes out without the lock, still in one write.
+  // goes out without the lock, still in one write, and later batches try
+  // the lock once without waiting until a try takes it again.
   bool TakeTurn() {
     for (int tries = 0;; ++tries) {
-      if (::flock(file_, LOCK_EX | LOCK_NB) == 0) return true;
+      if (::flock(file_, LOCK_EX | LOCK_NB) == 0) {
+        turnStuck_ = false;
+        return true;
+      }
       if (errno != EWOULDBLOCK && errno != EINTR) return false;
-      if (tries == kTurnTries) return false;
+      if (turnStuck_ || tries == kTurnTries) {
+        turnStuck_ = true;
+        return false;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
@@ -296,6 +303,7 @@ class LogFile {
     WritePending();
     if (file_ >= 0) ::close(file_);
     file_ = -1;
+    turnStuck_ = false;
   }
 
   std::mutex mutex_;
@@ -303,6 +311,7 @@ class LogFile {
   std::string root_;
   std::string pending_;
   int file_ = -1;
+  bool turnStuck_ = false;  // a wait for the log's lock ran out; no try has taken it since
   bool reported_ = false;
   std::thread *flusher_ = nullptr;
   bool stop_ = false;

@@ -7,7 +7,9 @@
 // end, so that processes sharing the file never split each other's lines:
 // they take turns (flock), and a write cut short (a full disk, a file-size
 // limit) leaves no line for the next entry to join, which begins with the
-// line end the cut one lacked.
+// line end the cut one lacked. A turn held for over a tenth of a second (a
+// stopped process) is not waited for: the entries go out in one write all
+// the same, and later ones do not wait for it again until a try takes it.
 // An entry is always one line that reads back as its text was: the text is
 // escaped as a transcript field is (wrench/TextEscape.h: '\' doubled,
 // control and format characters as "\r", "\n", "\x1b", "\u202e", ...; '"'

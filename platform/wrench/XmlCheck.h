@@ -3,6 +3,11 @@
 // comments, processing instructions and blanks around it, every entity
 // reference declared. What a document type declares (entities, attribute
 // defaults) this program does not read: such a document is refused too.
+// Start tags of many attributes or namespace declarations, and many
+// attribute or element names, are checked in time linear in the text's
+// size (libxml2 2.9 alone takes quadratic time), with libxml2's verdict,
+// reason and byte; a text of very many element names whose reason names an
+// element is read again as it stands, for libxml2's own reason.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // The platform stand-ins the runner calls: text conversion, the log and
 // the session provider.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -27,6 +28,18 @@
 #include "keel/web/WebSession.h"
 #include "wrench/LogMsg.h"
 #include "wrench/TextConvert.h"
+
+// Tries for a lock without waiting (LOCK_NB) that found it taken, counted
+// while gCountTries is set: the log's waits for its turn, by their work.
+std::atomic<bool> gCountTries{false};
+std::atomic<int> gTakenTries{0};
+
+extern "C" int flock(int fd, int operation) {
+  static const auto real = reinterpret_cast<int (*)(int, int)>(dlsym(RTLD_NEXT, "flock"));
+  const int result = real(fd, operation);
+  if (result != 0 && errno == EWOULDBLOCK && (operation & LOCK_NB) && gCountTries) ++gTakenTries;
+  return result;
+}
 
 namespace {
 
@@ -409,6 +422,66 @@ TEST(LogMsg, ALockHeldForEverHoldsNoEntryBack) {
   close(holder);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[1].find(" second"), std::string::npos) << lines[1];
+}
+
+// A process that holds the log's turn and is stopped: the first entry
+// waits for it a bounded while, later entries try once and write without
+// waiting, each line whole; once the holder has let go and a try took the
+// turn, a new holder is waited for again.
+TEST(LogMsg, AStoppedHolderIsWaitedForOnceUntilItLetsGo) {
+  const LogRoot root("kv_log_stopped_");
+  WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR, L"first");
+  WRENCH::CLogMsg::Flush();
+  // A child that takes the turn and stops; killed, it lets go.
+  auto stoppedHolder = [&] {
+    int ready[2];
+    if (pipe(ready) != 0) return pid_t(-1);
+    const pid_t child = fork();
+    if (child == 0) {
+      const int fd = open(root.log.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+      if (write(ready[1], "x", 1) != 1) _exit(1);
+      raise(SIGSTOP);
+      _exit(0);
+    }
+    char byte;
+    const bool held = child > 0 && read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    close(ready[1]);
+    return held ? child : pid_t(-1);
+  };
+  auto release = [](pid_t child) {
+    kill(child, SIGKILL);
+    int status = 0;
+    return waitpid(child, &status, 0) == child;
+  };
+  auto triesFor = [](int entries, const wchar_t *text) {
+    gTakenTries = 0;
+    gCountTries = true;
+    for (int i = 0; i < entries; ++i) WRENCH::CLogMsg::LogMsg(WRENCH::LV_ERROR, text);
+    gCountTries = false;
+    return gTakenTries.load();
+  };
+  const int kEntries = 50;
+  pid_t holder = stoppedHolder();
+  ASSERT_GT(holder, 0);
+  const int firstWait = triesFor(1, L"waits");
+  const int later = triesFor(kEntries, L"goes on");
+  ASSERT_TRUE(release(holder));
+  const int afterRelease = triesFor(1, L"takes the turn");
+  holder = stoppedHolder();
+  ASSERT_GT(holder, 0);
+  const int nextWait = triesFor(1, L"waits again");
+  ASSERT_TRUE(release(holder));
+
+  EXPECT_GT(firstWait, 1) << "the first entry tries again before it writes";
+  EXPECT_LE(later, kEntries) << "later entries waited again: " << later << " tries, " << firstWait << " per wait";
+  EXPECT_EQ(afterRelease, 0);
+  EXPECT_EQ(nextWait, firstWait) << "a new holder is waited for as the first was";
+  const std::vector<std::string> lines = ReadLines(root.log);
+  ASSERT_EQ(lines.size(), size_t(kEntries + 4));
+  const std::regex shape(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[2\] (first|waits|goes on|takes the turn|waits again)$)");
+  for (const std::string &line : lines) EXPECT_TRUE(std::regex_match(line, shape)) << line;
 }
 
 TEST(WebSession, OneStorePerAddressWithItsOwnValuesAndLock) {

@@ -2,16 +2,16 @@
 // blanks. The reply check and the request side both ask here.
 #pragma once
 
+#include <libxml/chvalid.h>
+
 #include <cstdint>
 
 namespace kv::wire::xml {
 
 /// A character XML 1.0 allows in a document: tab, line feed, carriage
-/// return, and U+0020 on but the surrogates, U+FFFE and U+FFFF.
-constexpr bool IsXmlChar(uint32_t cp) {
-  return cp >= 0x20 ? cp <= 0xD7FF || (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF)
-                    : cp == 0x9 || cp == 0xA || cp == 0xD;
-}
+/// return, and U+0020 on but the surrogates, U+FFFE and U+FFFF (libxml2's
+/// rule, which the configuration files are read by too).
+constexpr bool IsXmlChar(uint32_t cp) { return xmlIsCharQ(cp); }
 
 /// White space as XML reads it (S).
 constexpr bool IsSpace(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r'; }
