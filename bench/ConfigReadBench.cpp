@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "wrench/ConfigFile.h"
 #include "wrench/TextConvert.h"
 
@@ -83,6 +85,12 @@ int main(int argc, char **argv) {
   };
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("kv_bench_config_" + std::to_string(getpid()));
+  const char kUsage[] = "usage: kv_bench_config [NAME-PART]   (the plain file and the shapes whose name holds NAME-PART)\n";
+  if (argc > 2) kv::bench::UsageError("", kUsage);
+  if (!only.empty() && std::none_of(std::begin(kShapes), std::end(kShapes), [&](const Shape &shape) {
+        return std::string(shape.name).find(only) != std::string::npos;
+      }))
+    kv::bench::UsageError("no shape's name holds '" + only + "'", kUsage);
   std::filesystem::create_directories(dir);
   double plain = 0;
   bool missed = false;

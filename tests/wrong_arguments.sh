@@ -62,6 +62,8 @@ if [ -n "$bench" ]; then
     "$bench/kv_bench_hostile" "no such reply"
   refused "" kv_bench_hostile "$bench/kv_bench_hostile" gzip DIME
   refused "" kv_bench_reference "$bench/kv_bench_reference"
+  refused "kv_bench_config: no shape's name holds 'bogus'" kv_bench_config "$bench/kv_bench_config" bogus
+  refused "" kv_bench_config "$bench/kv_bench_config" deep nesting
   refused "$(number reference CALLS 1 1000000 x)" kv_bench_reference "$bench/kv_bench_reference" 127.0.0.1:1 peak x
 fi
 refused "PeerRate.js: CALLS is no whole number from 1 to 1000000: 'abc'" "node bench/PeerRate.js" \
