@@ -283,7 +283,7 @@ SOAP_SOCKET KvProxyBase::OpenNow(struct soap *engine, const char *endpoint, cons
                        !((engine->imode | engine->omode) & (SOAP_IO_UDP | SOAP_IO_KEEPALIVE)) &&
                        !engine->connect_flags && !engine->client_addr && !engine->client_addr_ipv6 &&
                        engine->client_port < 0 && !engine->client_interface && !engine->tcp_keep_alive && host && *host;
-    sk = plain ? proxy->ConnectPlain(host, port) : proxy->open_(engine, endpoint, host, port);
+    sk = plain ? proxy->ConnectPlain(host, port, connectTimeout) : proxy->open_(engine, endpoint, host, port);
   }
   engine->connect_timeout = connectTimeout;
   proxy->connection_ = soap_valid_socket(sk) ? Connection::kMade : Connection::kFailed;
@@ -294,7 +294,7 @@ SOAP_SOCKET KvProxyBase::OpenNow(struct soap *engine, const char *endpoint, cons
 
 // One resolution and one attempt per address, as the runtime's connect
 // makes them; a failure ends with the runtime's code and texts.
-SOAP_SOCKET KvProxyBase::ConnectPlain(const char *host, int port) {
+SOAP_SOCKET KvProxyBase::ConnectPlain(const char *host, int port, int connectTimeout) {
   struct soap *engine = this;
   engine->errmode = 0;
   engine->errnum = 0;
@@ -329,8 +329,14 @@ SOAP_SOCKET KvProxyBase::ConnectPlain(const char *host, int port) {
     found = list;
   }
   // As the runtime does, an address that fails gives way to the next; the
-  // last one's failure is reported.
+  // last one's failure is reported. Each waits its connect time-out, and
+  // none past the call's deadline: once it passed, no address is tried.
   for (const addrinfo *at = found;; at = at->ai_next) {
+    if (at != found) {
+      bool passed = false;
+      engine->connect_timeout = frame_.Deadline().Bound(connectTimeout, passed);
+      if (passed) return ConnectFailed(engine, 0, true, "connect failed in tcp_connect()");
+    }
     const int sk = ::socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
     engine->errmode = 0;
     if (sk < 0) {

@@ -158,7 +158,9 @@ class KvProxyBase : public soap {
   // Resolves the host once and connects blocking, bounded by the connect
   // time-out as a socket option, instead of the runtime's non-blocking
   // connect and wait; a failure is reported as the runtime reports it.
-  SOAP_SOCKET ConnectPlain(const char *host, int port);
+  // The engine's connect_timeout bounds the first address; each next one
+  // waits `connectTimeout`, bounded by what is left of the deadline.
+  SOAP_SOCKET ConnectPlain(const char *host, int port, int connectTimeout);
   // Receives on a socket OpenNow connected by a blocking receive bounded by
   // the receive time-out as a socket option, instead of the runtime's wait
   // in select before every receive; a time-out is reported by the runtime.
