@@ -199,6 +199,7 @@ void KvProxyBase::operator delete(void *p, std::size_t size) noexcept {
 }
 
 KvProxyBase::~KvProxyBase() {
+  ForgetCookiesBefore();
   soap_destroy(this);
   soap_end(this);
 }
@@ -465,7 +466,14 @@ int KvProxyBase::SetCookieHook(struct soap *engine, const char *key, const char 
   if (soap_tag_cmp(key, "Set-Cookie") != 0) return proxy->parseHeader_(engine, key, value);
   std::string_view raw;
   SetCookie cookie;
-  if (proxy->cookieFields_.Match(value, raw) && ParseSetCookie(raw, cookie) &&
+  // The list is kept as it was until the reply is taken.
+  if (!proxy->cookiesCopied_ && !proxy->cookiesOutOfMemory_) {
+    if (CopyEngineCookies(engine, proxy->cookiesBefore_))
+      proxy->cookiesCopied_ = true;
+    else
+      proxy->cookiesOutOfMemory_ = true;
+  }
+  if (!proxy->cookiesOutOfMemory_ && proxy->cookieFields_.Match(value, raw) && ParseSetCookie(raw, cookie) &&
       (!proxy->setCookies_.Take(raw) || !KeepEngineCookie(engine, cookie)))
     proxy->cookiesOutOfMemory_ = true;
   if (proxy->cookieFields_.OutOfMemory()) proxy->cookiesOutOfMemory_ = true;
@@ -666,7 +674,33 @@ int KvProxyBase::ReplyDone(int result) {
   EndValues(this);
   result = ReplyVerdict(result);
   if (result == SOAP_EOM) soap_set_receiver_error(this, "Out of memory", nullptr, SOAP_EOM);
+  SettleCookies(result);
   return result;
+}
+
+// A reply sets cookies when the call takes it: a result, a SOAP fault or
+// an HTTP status. One refused anywhere (its head, its framing, its text),
+// cut short, past the deadline or without memory to read sets none, so
+// that what it leaves never depends on where the bytes came apart.
+void KvProxyBase::SettleCookies(int result) {
+  const bool taken = result == SOAP_OK || result == SOAP_CLI_FAULT || result == SOAP_SVR_FAULT ||
+                     result == SOAP_FAULT || result == SOAP_MUSTUNDERSTAND || result == SOAP_VERSIONMISMATCH ||
+                     result == SOAP_NO_DATA || IsHttpStatus(result);
+  if (!taken) {
+    setCookies_.Clear();
+    if (cookiesCopied_) {
+      RestoreEngineCookies(this, cookiesBefore_);
+      cookiesBefore_ = nullptr;
+      cookiesCopied_ = false;
+    }
+  }
+  ForgetCookiesBefore();
+}
+
+void KvProxyBase::ForgetCookiesBefore() {
+  FreeEngineCookies(cookiesBefore_);
+  cookiesBefore_ = nullptr;
+  cookiesCopied_ = false;
 }
 
 // A refused text is the reply's error, whatever the parser made of the
