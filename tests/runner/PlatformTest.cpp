@@ -439,7 +439,8 @@ TEST(WebSession, OneStorePerAddressWithItsOwnValuesAndLock) {
 // The first holder is alone; once a session cookie was taken, holders
 // share until the store is marked not valid; then the next one is alone,
 // and a holder alone that ends with the session cookie still in the store
-// (a redirect's next hop) lets them share again.
+// (a redirect's next hop) lets them share again, unless it marked the
+// store not valid itself.
 TEST(WebSession, FirstRunHoldsTheLockAloneThenRunsShareIt) {
   KEEL::WEB::CWebSession session;
   KEEL::WEB::IWebCookieStore *store = session.GetCookieStore(L"a:1");
@@ -471,6 +472,14 @@ TEST(WebSession, FirstRunHoldsTheLockAloneThenRunsShareIt) {
   EXPECT_FALSE(othersGetIn(50));
   lock->Lock();
   EXPECT_TRUE(othersGetIn(5000));
+  // A holder alone whose own reply marks the store not valid (another
+  // redirect) leaves the next one alone too.
+  store->SetValid(false);
+  lock->Lock();
+  store->SetValid(false);
+  lock->Unlock();
+  lock->Lock();
+  EXPECT_FALSE(othersGetIn(50));
 
   // A holder may write what it read while no other holder wrote since.
   lock->Lock();
