@@ -21,6 +21,12 @@ bool Same(const char *kept, std::string_view text) {
   return kept ? std::string_view(kept) == text : text.empty();
 }
 
+// A copy of a text the runtime may hold as null.
+bool CopyText(const char *text, char *&copy) {
+  copy = text ? Copy(text) : nullptr;
+  return !text || copy;
+}
+
 void Free(struct soap_cookie *cookie) {
   std::free(cookie->name);
   std::free(cookie->value);
@@ -78,6 +84,44 @@ bool KeepEngineCookie(struct soap *engine, const SetCookie &cookie) {
   added->next = engine->cookies;
   engine->cookies = added;
   return true;
+}
+
+bool CopyEngineCookies(const struct soap *engine, struct soap_cookie *&copy) {
+  copy = nullptr;
+  struct soap_cookie **tail = &copy;
+  for (const struct soap_cookie *at = engine->cookies; at; at = at->next) {
+    auto *made = static_cast<struct soap_cookie *>(std::calloc(1, sizeof(struct soap_cookie)));
+    if (!made) {
+      FreeEngineCookies(copy);
+      copy = nullptr;
+      return false;
+    }
+    *made = *at;
+    made->next = nullptr;
+    made->name = made->value = made->domain = made->path = nullptr;
+    *tail = made;
+    tail = &made->next;
+    if (!CopyText(at->name, made->name) || !CopyText(at->value, made->value) ||
+        !CopyText(at->domain, made->domain) || !CopyText(at->path, made->path)) {
+      FreeEngineCookies(copy);
+      copy = nullptr;
+      return false;
+    }
+  }
+  return true;
+}
+
+void RestoreEngineCookies(struct soap *engine, struct soap_cookie *copy) {
+  FreeEngineCookies(engine->cookies);
+  engine->cookies = copy;
+}
+
+void FreeEngineCookies(struct soap_cookie *copy) {
+  while (copy) {
+    struct soap_cookie *next = copy->next;
+    Free(copy);
+    copy = next;
+  }
 }
 
 }  // namespace kv::wire

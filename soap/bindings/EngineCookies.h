@@ -8,6 +8,7 @@
 #include "SetCookie.h"
 
 struct soap;
+struct soap_cookie;
 
 namespace kv::wire {
 
@@ -16,5 +17,14 @@ namespace kv::wire {
 /// cookie past the engine's cookie_max is not kept. False, the list as it
 /// was, when there was no memory.
 bool KeepEngineCookie(struct soap *engine, const SetCookie &cookie);
+
+/// Copies the engine's cookie list whole into `copy`; false, nothing
+/// copied, when there was no memory.
+bool CopyEngineCookies(const struct soap *engine, struct soap_cookie *&copy);
+/// Makes `copy` (from CopyEngineCookies) the engine's list again, freeing
+/// the list it replaces.
+void RestoreEngineCookies(struct soap *engine, struct soap_cookie *copy);
+/// Frees a copy from CopyEngineCookies.
+void FreeEngineCookies(struct soap_cookie *copy);
 
 }  // namespace kv::wire

@@ -200,6 +200,7 @@ void KvProxyBase::operator delete(void *p, std::size_t size) noexcept {
 }
 
 KvProxyBase::~KvProxyBase() {
+  ForgetCookiesBefore();
   soap_destroy(this);
   soap_end(this);
 }
@@ -285,7 +286,7 @@ SOAP_SOCKET KvProxyBase::OpenNow(struct soap *engine, const char *endpoint, cons
                        !((engine->imode | engine->omode) & (SOAP_IO_UDP | SOAP_IO_KEEPALIVE)) &&
                        !engine->connect_flags && !engine->client_addr && !engine->client_addr_ipv6 &&
                        engine->client_port < 0 && !engine->client_interface && !engine->tcp_keep_alive && host && *host;
-    sk = plain ? proxy->ConnectPlain(host, port) : proxy->open_(engine, endpoint, host, port);
+    sk = plain ? proxy->ConnectPlain(host, port, connectTimeout) : proxy->open_(engine, endpoint, host, port);
   }
   engine->connect_timeout = connectTimeout;
   proxy->connection_ = soap_valid_socket(sk) ? Connection::kMade : Connection::kFailed;
@@ -296,7 +297,7 @@ SOAP_SOCKET KvProxyBase::OpenNow(struct soap *engine, const char *endpoint, cons
 
 // One resolution and one attempt per address, as the runtime's connect
 // makes them; a failure ends with the runtime's code and texts.
-SOAP_SOCKET KvProxyBase::ConnectPlain(const char *host, int port) {
+SOAP_SOCKET KvProxyBase::ConnectPlain(const char *host, int port, int connectTimeout) {
   struct soap *engine = this;
   engine->errmode = 0;
   engine->errnum = 0;
@@ -331,8 +332,14 @@ SOAP_SOCKET KvProxyBase::ConnectPlain(const char *host, int port) {
     found = list;
   }
   // As the runtime does, an address that fails gives way to the next; the
-  // last one's failure is reported.
+  // last one's failure is reported. Each waits its connect time-out, and
+  // none past the call's deadline: once it passed, no address is tried.
   for (const addrinfo *at = found;; at = at->ai_next) {
+    if (at != found) {
+      bool passed = false;
+      engine->connect_timeout = frame_.Deadline().Bound(connectTimeout, passed);
+      if (passed) return ConnectFailed(engine, 0, true, "connect failed in tcp_connect()");
+    }
     const int sk = ::socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
     engine->errmode = 0;
     if (sk < 0) {
@@ -461,7 +468,14 @@ int KvProxyBase::SetCookieHook(struct soap *engine, const char *key, const char 
   if (soap_tag_cmp(key, "Set-Cookie") != 0) return proxy->parseHeader_(engine, key, value);
   std::string_view raw;
   SetCookie cookie;
-  if (proxy->cookieFields_.Match(value, raw) && ParseSetCookie(raw, cookie) &&
+  // The list is kept as it was until the reply is taken.
+  if (!proxy->cookiesCopied_ && !proxy->cookiesOutOfMemory_) {
+    if (CopyEngineCookies(engine, proxy->cookiesBefore_))
+      proxy->cookiesCopied_ = true;
+    else
+      proxy->cookiesOutOfMemory_ = true;
+  }
+  if (!proxy->cookiesOutOfMemory_ && proxy->cookieFields_.Match(value, raw) && ParseSetCookie(raw, cookie) &&
       (!proxy->setCookies_.Take(raw) || !KeepEngineCookie(engine, cookie)))
     proxy->cookiesOutOfMemory_ = true;
   if (proxy->cookieFields_.OutOfMemory()) proxy->cookiesOutOfMemory_ = true;
@@ -732,7 +746,33 @@ int KvProxyBase::ReplyDone(int result) {
   EndValues(this);
   result = ReplyVerdict(result);
   if (result == SOAP_EOM) soap_set_receiver_error(this, "Out of memory", nullptr, SOAP_EOM);
+  SettleCookies(result);
   return result;
+}
+
+// A reply sets cookies when the call takes it: a result, a SOAP fault or
+// an HTTP status. One refused anywhere (its head, its framing, its text),
+// cut short, past the deadline or without memory to read sets none, so
+// that what it leaves never depends on where the bytes came apart.
+void KvProxyBase::SettleCookies(int result) {
+  const bool taken = result == SOAP_OK || result == SOAP_CLI_FAULT || result == SOAP_SVR_FAULT ||
+                     result == SOAP_FAULT || result == SOAP_MUSTUNDERSTAND || result == SOAP_VERSIONMISMATCH ||
+                     result == SOAP_NO_DATA || IsHttpStatus(result);
+  if (!taken) {
+    setCookies_.Clear();
+    if (cookiesCopied_) {
+      RestoreEngineCookies(this, cookiesBefore_);
+      cookiesBefore_ = nullptr;
+      cookiesCopied_ = false;
+    }
+  }
+  ForgetCookiesBefore();
+}
+
+void KvProxyBase::ForgetCookiesBefore() {
+  FreeEngineCookies(cookiesBefore_);
+  cookiesBefore_ = nullptr;
+  cookiesCopied_ = false;
 }
 
 // A refused text is the reply's error, whatever the parser made of the

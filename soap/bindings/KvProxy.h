@@ -82,7 +82,10 @@ class KvProxyBase : public soap {
   void SetReplyLimits(ULONG64 maxReplyBytes, long maxValueBytes);
   /// The reply's Set-Cookie lines of the watched names, as the server
   /// wrote them. Every cookie the reply sets is in the engine's cookie
-  /// list (`cookies`) too, as written (see EngineCookies.h).
+  /// list (`cookies`) too, as written (see EngineCookies.h). Only a reply
+  /// the call takes sets cookies (a result, a SOAP fault, an HTTP status):
+  /// one refused or not read whole leaves no line here and the engine's
+  /// list as it was.
   SetCookieLines &ReplySetCookies() { return setCookies_; }
   /// Why the last call's reply was refused as broken (its fault "Broken
   /// reply" holds the same as its detail); null when it was not, or when
@@ -112,6 +115,7 @@ class KvProxyBase : public soap {
     setCookies_.Clear();
     cookieFields_.Start();
     cookiesOutOfMemory_ = false;
+    ForgetCookiesBefore();
     // What the call's error is written into (FaultRecord.h).
     faultRecord_.SetOn(this);
     sendTimedOut_ = false;
@@ -159,7 +163,9 @@ class KvProxyBase : public soap {
   // Resolves the host once and connects blocking, bounded by the connect
   // time-out as a socket option, instead of the runtime's non-blocking
   // connect and wait; a failure is reported as the runtime reports it.
-  SOAP_SOCKET ConnectPlain(const char *host, int port);
+  // The engine's connect_timeout bounds the first address; each next one
+  // waits `connectTimeout`, bounded by what is left of the deadline.
+  SOAP_SOCKET ConnectPlain(const char *host, int port, int connectTimeout);
   // Receives on a socket OpenNow connected by a blocking receive bounded by
   // the receive time-out as a socket option, instead of the runtime's wait
   // in select before every receive; a time-out is reported by the runtime.
@@ -169,6 +175,10 @@ class KvProxyBase : public soap {
   // Sets the proxy's fault record on the engine as a receive starts.
   static int SetFaultRecord(struct soap *engine);
   int ReplyDone(int result);
+  // Keeps the cookies the reply set when the call takes the reply as
+  // `result`; else puts back the engine's list as it was before them.
+  void SettleCookies(int result);
+  void ForgetCookiesBefore();
   int ReplyVerdict(int result);
   static int FilterText(struct soap *engine, char *buf, size_t *len, size_t maxlen);
   // The runtime takes the next end tag for the end of the element it reads
@@ -254,6 +264,9 @@ class KvProxyBase : public soap {
   SetCookieFields cookieFields_;
   // A Set-Cookie field found no memory.
   bool cookiesOutOfMemory_ = false;
+  // The engine's cookie list before this reply's first Set-Cookie field.
+  bool cookiesCopied_ = false;
+  struct soap_cookie *cookiesBefore_ = nullptr;
   std::chrono::steady_clock::time_point callStart_{};
   int (*parseHeader_)(struct soap *, const char *, const char *) = nullptr;
   // Keeps the Set-Cookie fields, read from their bytes (cookieFields_), in

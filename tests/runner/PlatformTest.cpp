@@ -509,8 +509,11 @@ TEST(WebSession, OneStorePerAddressWithItsOwnValuesAndLock) {
   EXPECT_TRUE(a->IsValid());
 }
 
-// The first holder is alone; later holders share until the store is
-// marked not valid.
+// The first holder is alone; once a session cookie was taken, holders
+// share until the store is marked not valid; then the next one is alone,
+// and a holder alone that ends with the session cookie still in the store
+// (a redirect's next hop) lets them share again, unless it marked the
+// store not valid itself.
 TEST(WebSession, FirstRunHoldsTheLockAloneThenRunsShareIt) {
   KEEL::WEB::CWebSession session;
   KEEL::WEB::IWebCookieStore *store = session.GetCookieStore(L"a:1");
@@ -532,6 +535,8 @@ TEST(WebSession, FirstRunHoldsTheLockAloneThenRunsShareIt) {
   };
 
   lock->Lock();
+  store->SetValue("VALUE", "s1");
+  store->SetValid(true);
   EXPECT_FALSE(othersGetIn(50));
   lock->Lock();
   EXPECT_TRUE(othersGetIn(5000));
@@ -540,11 +545,92 @@ TEST(WebSession, FirstRunHoldsTheLockAloneThenRunsShareIt) {
   EXPECT_FALSE(othersGetIn(50));
   lock->Lock();
   EXPECT_TRUE(othersGetIn(5000));
+  // A holder alone whose own reply marks the store not valid (another
+  // redirect) leaves the next one alone too.
+  store->SetValid(false);
+  lock->Lock();
+  store->SetValid(false);
+  lock->Unlock();
+  lock->Lock();
+  EXPECT_FALSE(othersGetIn(50));
 
   // A holder may write what it read while no other holder wrote since.
   lock->Lock();
   EXPECT_TRUE(lock->CanUpdate());
   lock->Unlock();
+}
+
+// 8 runs wait while the first holds the lock alone; once it took a session
+// cookie and ended, they all hold the lock at once.
+TEST(WebSession, RunsThatWaitedForTheFirstGoTogetherOnceItMadeTheSession) {
+  constexpr int kWaiting = 8;
+  KEEL::WEB::CWebSession session;
+  KEEL::WEB::IWebCookieStore *store = session.GetCookieStore(L"a:1");
+  boost::shared_ptr<KEEL::WEB::IWebServLock> lock = store->GetLock();
+  lock->Lock();
+  std::atomic<int> inside{0};
+  std::atomic<int> most{0};
+  std::atomic<bool> gaveUp{false};
+  std::vector<std::thread> runs;
+  for (int i = 0; i < kWaiting; ++i)
+    runs.emplace_back([&] {
+      const auto start = std::chrono::steady_clock::now();
+      if (!lock->LockUntil(start + std::chrono::seconds(20))) return;
+      const int now = ++inside;
+      int seen = most;
+      while (now > seen && !most.compare_exchange_weak(seen, now)) {
+      }
+      // Each stays until all are in, or one gave up waiting for them.
+      while (inside < kWaiting && !gaveUp) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3)) gaveUp = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      lock->Unlock();
+    });
+  // Time for the runs to start waiting (were one late, it would find the
+  // session made anyway).
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  store->SetValue("VALUE", "s1");
+  store->SetValid(true);
+  lock->Unlock();
+  for (std::thread &run : runs) run.join();
+  EXPECT_EQ(most, kWaiting);
+  EXPECT_FALSE(gaveUp);
+}
+
+// A session is made by the run that takes its cookie, not by the first run
+// that ends: after a first run that took none, 8 runs at once make one
+// session, by the one that holds the lock alone; the others go with it.
+TEST(WebSession, UntilASessionCookieIsTakenTheNextRunHoldsTheLockAlone) {
+  constexpr int kRuns = 8;
+  KEEL::WEB::CWebSession session;
+  KEEL::WEB::IWebCookieStore *store = session.GetCookieStore(L"a:1");
+  boost::shared_ptr<KEEL::WEB::IWebServLock> lock = store->GetLock();
+  // The first run's reply set no session cookie.
+  lock->Lock();
+  lock->Unlock();
+
+  std::atomic<int> withoutSession{0};
+  std::atomic<int> sessions{0};
+  std::vector<std::thread> runs;
+  for (int i = 0; i < kRuns; ++i)
+    runs.emplace_back([&] {
+      lock->Lock();
+      if (store->GetValue("VALUE").empty()) {
+        ++withoutSession;
+        // The server makes a session for a request without one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (lock->CanUpdate()) {
+          store->SetValue("VALUE", "s" + std::to_string(++sessions));
+          store->SetValid(true);
+        }
+      }
+      lock->Unlock();
+    });
+  for (std::thread &run : runs) run.join();
+  EXPECT_EQ(withoutSession, 1);
+  EXPECT_EQ(sessions, 1);
+  EXPECT_EQ(store->GetValue("VALUE"), "s1");
 }
 
 }  // namespace

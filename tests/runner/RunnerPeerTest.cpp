@@ -177,6 +177,7 @@ TEST_F(RunnerPeerTest, SessionCookiesGoBackAsTheServerSetThem) {
 // Two runs read the same pair; the one whose reply is taken over first
 // wins, and the other's (an older pair, whenever it arrives) is not kept.
 TEST_F(RunnerPeerTest, AnOlderReplyNeverOverwritesANewerPair) {
+  SetCookies({"JSESSIONID=s0"});
   ASSERT_TRUE(rules.RunServ());  // the session is made: later runs share the lock
   std::unique_ptr<KEEL::WEB::IWebRunner> first(rules.Clone());
   std::thread held = RunHeld(*first);

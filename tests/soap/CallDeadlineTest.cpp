@@ -1,5 +1,5 @@
-// One deadline bounds the whole call: its connect, each wait to send and
-// each wait for the reply. Against servers that stall at each of these
+// One deadline bounds the whole call: its connect (across every address of
+// a name), each wait to send and each wait for the reply. Against servers that stall at each of these
 // steps, a call with a deadline of 1 s and time-outs of 20 s ends by its
 // deadline, with the deadline's code and a fault that names the step; a
 // send time-out without a deadline is named as such.
@@ -13,6 +13,7 @@
 
 #include "BoundedCall.h"
 #include "LoopbackServer.h"
+#include "NetCalls.h"
 #include "Proxies.h"
 #include "ScriptedServer.h"
 #include "StalledListeners.h"
@@ -93,6 +94,13 @@ TEST(CallDeadline, EveryWaitEndsByTheDeadlineAndSaysWhichItWas) {
     std::string text;
   } cases[] = {
       {"a listener whose backlog is full", [] { return Hold(std::make_shared<StalledListener>(StalledListener::FullBacklog())); },
+       1, kLong, 10, notConnected},
+      {"a name whose every address stalls (a full backlog)",
+       [] {
+         auto listener = std::make_shared<StalledListener>(StalledListener::FullBacklog());
+         return Server{listener, "http://" + std::string(netcalls::kManyLoopbackName) + ":" +
+                                     std::to_string(listener->Port()) + "/"};
+       },
        1, kLong, 10, notConnected},
       {"a server that never reads the request", [] { return Hold(std::make_shared<StalledListener>(StalledListener::NeverReads())); },
        1, kLong, kLarge, notRead},

@@ -10,8 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "EngineCookies.h"
 #include "LoopbackServer.h"
+#include "MemoryReply.h"
 #include "Proxies.h"
+#include "SetCookie.h"
 #include "WireTestUtil.h"
 
 namespace kv::test {
@@ -150,6 +153,73 @@ TEST(ProxyExchange, SetCookieIsTakenInAndSentBack) {
   EXPECT_STREQ(session->value, "abc123");
   ASSERT_EQ(ListRules(proxy, url, &response), SOAP_OK);
   EXPECT_NE(server.LastRequest().Header("Cookie").find("JSESSIONID"), std::string::npos);
+}
+
+// The session cookie a reply sets counts only when the call takes the
+// reply (a result, a SOAP fault, an HTTP status); a reply refused in its
+// head or its body, or cut short, leaves the cookies as they were, at
+// every receive size.
+TEST(ProxyExchange, OnlyATakenReplySetsCookiesAtEveryReceiveSize) {
+  const std::string envelope = LoopbackServer::Envelope("<CLASHRULE:listClashRulesResponse" + kClashNs + "/>");
+  const std::string setNew = "Set-Cookie: JSESSIONID=new\r\n";
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n" + setNew;
+  struct Case {
+    const char *name;
+    std::string reply;
+    int result;
+    const char *session;  // the session cookie after the call
+  } kCases[] = {
+      {"a result", LoopbackServer::Http(200, envelope, setNew), SOAP_OK, "new"},
+      {"a SOAP fault",
+       LoopbackServer::Http(500,
+                            LoopbackServer::Envelope(
+                                "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>no</faultstring></soap:Fault>",
+                                "soap"),
+                            setNew),
+       SOAP_SVR_FAULT, "new"},
+      {"an error status", LoopbackServer::Http(503, "busy", setNew, "text/plain"), 503, "new"},
+      {"a control byte in a line after it", head + "X-Note: a\x01b\r\nContent-Length: " +
+                                                   std::to_string(envelope.size()) + "\r\n\r\n" + envelope,
+       SOAP_HDR, "old"},
+      {"a status line that is none", "HTTP/1.1 2000 OK\r\n" + setNew + "\r\n" + envelope, SOAP_HTTP_ERROR, "old"},
+      {"a refused length", head + "Content-Length: 12x\r\n\r\n" + envelope, SOAP_LENGTH, "old"},
+      {"a refused chunk", head + "Transfer-Encoding: chunked\r\n\r\nzz\r\n" + envelope, SOAP_LENGTH, "old"},
+      {"a body cut short", head + "Content-Length: " + std::to_string(envelope.size() + 10) + "\r\n\r\n" + envelope,
+       SOAP_LENGTH, "old"},
+      {"a control byte in the body's text",
+       head + "\r\n" +
+           LoopbackServer::Envelope("<CLASHRULE:listClashRulesResponse" + kClashNs +
+                                    "><return><ruleName>a\x01</ruleName></return></CLASHRULE:listClashRulesResponse>"),
+       SOAP_SYNTAX_ERROR, "old"},
+  };
+  const char *const watched[] = {"JSESSIONID"};
+  kv::wire::SetCookie old;
+  ASSERT_TRUE(kv::wire::ParseSetCookie("JSESSIONID=old", old));
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (size_t size : {0, 1, 2, 3, 7, 13, 64}) {
+      SCOPED_TRACE(size);
+      MemoryReply memory(c.reply.data(), c.reply.size(), size);
+      std::string line = "none";
+      std::string kept = "none";
+      const int result = memory.Call(
+          &VXClashRuleWebServiceSoapBindingProxy::listClashRules,
+          [&](VXClashRuleWebServiceSoapBindingProxy &proxy) {
+            ASSERT_TRUE(kv::wire::KeepEngineCookie(&proxy, old));
+            proxy.ReplySetCookies().Watch(watched, 1);
+          },
+          [&](VXClashRuleWebServiceSoapBindingProxy &proxy, CLASHRULE__listClashRulesResponse &, int) {
+            kv::wire::SetCookie taken;
+            if (const std::string *set = proxy.ReplySetCookies().Line(0))
+              line = kv::wire::ParseSetCookie(*set, taken) ? std::string(taken.value) : *set;
+            for (const struct soap_cookie *at = proxy.cookies; at; at = at->next)
+              if (std::strcmp(at->name, "JSESSIONID") == 0) kept = at->value;
+          });
+      EXPECT_EQ(result, c.result);
+      EXPECT_EQ(kept, c.session);
+      EXPECT_EQ(line, std::string(c.session) == "new" ? "new" : "none");
+    }
+  }
 }
 
 TEST(ProxyExchange, BrokenRepliesGiveAnErrorNeverACrash) {

@@ -14,6 +14,7 @@
 namespace kv::test::netcalls {
 
 const char kLoopbackName[] = "loopback.kv-test";
+const char kManyLoopbackName[] = "many.loopback.kv-test";
 const char kUnresolvable[] = "unresolvable.kv-test";
 
 namespace {
@@ -104,6 +105,24 @@ extern "C" int getaddrinfo(const char *node, const char *service, const addrinfo
     addrinfo v4 = hints ? *hints : addrinfo{};
     v4.ai_family = AF_INET;
     return real("127.0.0.1", service, &v4, res);
+  }
+  if (node && std::strcmp(node, kManyLoopbackName) == 0) {
+    // One list of the loopback address after another: the C library frees
+    // a list node by node.
+    addrinfo v4 = hints ? *hints : addrinfo{};
+    v4.ai_family = AF_INET;
+    addrinfo *first = nullptr;
+    addrinfo **tail = &first;
+    for (int i = 0; i < kManyAddresses; ++i) {
+      const int rc = real("127.0.0.1", service, &v4, tail);
+      if (rc != 0) {
+        if (first) freeaddrinfo(first);
+        return rc;
+      }
+      while (*tail) tail = &(*tail)->ai_next;
+    }
+    *res = first;
+    return 0;
   }
   return real(node, service, hints, res);
 }

@@ -21,7 +21,6 @@ struct Hold {
   bool taking = false;
   bool wrote = false;
   bool wroteRoute = false;
-  bool refused = false;  // CanUpdate said no
 };
 thread_local Hold t_hold;
 
@@ -83,15 +82,16 @@ class CWebSession::PairSections {
 
 namespace {
 
-// The first run on a server address holds the lock alone, so that one
-// session is made and taken over before other runs start; after it, runs
-// share the lock and go to the server side by side. A store marked not
-// valid (after a redirect, or when its session cookie ended) makes the
-// next run hold it alone again.
+// Until a run took a session cookie, the next run holds the lock alone, so
+// that one session is made and taken over before other runs start; once
+// one is, every run shares the lock and goes to the server side by side,
+// those that waited for the run alone too. A run alone that ends with a
+// session cookie in the store (one taken before a redirect) leaves the
+// session made; a store marked not valid (after a redirect, or when its
+// session cookie ended) is not made until then.
 // A hold may write the reply's cookies (CanUpdate) only when no other hold
 // wrote them, nor the session's route on any address, since it read them:
-// an older reply never overwrites a newer one. A hold alone that may not
-// write leaves the store to the next run alone.
+// an older reply never overwrites a newer one.
 // Neither step allocates: while one run holds the lock alone no other
 // holds it, so the lock's own state says which hold an unlock ends.
 class CWebServLock : public IWebServLock {
@@ -103,21 +103,12 @@ class CWebServLock : public IWebServLock {
   bool LockUntil(std::chrono::steady_clock::time_point deadline) override {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (!contacted_) {
-        ++waitingAlone_;
-        const bool free = WaitUntil(lock, deadline, [this] { return !heldAlone_ && sharers_ == 0; });
-        --waitingAlone_;
-        if (!free) {
-          // Those who gave way to this wait go on.
-          lock.unlock();
-          free_.notify_all();
-          return false;
-        }
-        heldAlone_ = true;
-      } else {
-        if (!WaitUntil(lock, deadline, [this] { return !heldAlone_ && waitingAlone_ == 0; })) return false;
+      // Whether the session is made is read at every wake-up.
+      if (!WaitUntil(lock, deadline, [this] { return !heldAlone_ && (made_ || sharers_ == 0); })) return false;
+      if (made_)
         ++sharers_;
-      }
+      else
+        heldAlone_ = true;
     }
     EndRead(t_hold);
     t_hold = Hold();
@@ -128,18 +119,17 @@ class CWebServLock : public IWebServLock {
   }
 
   void Unlock() override {
-    bool refused = false;
     if (t_hold.lock == this) {
       EndRead(t_hold);
       if (t_hold.taking) sections_.EndTakeOver(t_hold, takeOvers_);
-      refused = t_hold.refused;
       t_hold = Hold();
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (heldAlone_) {
         heldAlone_ = false;
-        contacted_ = !refused;
+        if (hasSession_ && !lostInHold_) made_ = true;
+        lostInHold_ = false;
       } else if (sharers_ > 0) {
         --sharers_;
       }
@@ -154,7 +144,6 @@ class CWebServLock : public IWebServLock {
     sections_.BeginTakeOver();
     // Only take-overs change the counts, and this one runs alone now.
     if (takeOvers_ != t_hold.seen || sections_.RouteTakeOvers() != t_hold.seenRoute) {
-      t_hold.refused = true;
       sections_.EndTakeOver(Hold(), takeOvers_);
       return false;
     }
@@ -162,9 +151,20 @@ class CWebServLock : public IWebServLock {
     return true;
   }
 
-  void Reset() {
+  // The store was marked valid (a session cookie was taken: the session is
+  // made) or not valid (not made until a run makes it again).
+  void SetMade(bool made) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      made_ = made;
+      if (!made && heldAlone_) lostInHold_ = true;
+    }
+    if (made) free_.notify_all();
+  }
+  // Whether the store holds a session cookie.
+  void SetHasSession(bool has) {
     std::lock_guard<std::mutex> lock(mutex_);
-    contacted_ = false;
+    hasSession_ = has;
   }
 
   const CWebSession::PairSections &Sections() const { return sections_; }
@@ -201,9 +201,10 @@ class CWebServLock : public IWebServLock {
   CWebSession::PairSections &sections_;
   std::mutex mutex_;
   std::condition_variable free_;
-  bool contacted_ = false;
+  bool made_ = false;         // the session is made: runs share the lock
+  bool hasSession_ = false;   // the store holds a session cookie
+  bool lostInHold_ = false;   // the run alone marked the store not valid
   bool heldAlone_ = false;
-  int waitingAlone_ = 0;
   int sharers_ = 0;
   unsigned long long takeOvers_ = 0;  // written under the sections' lock
 };
@@ -221,6 +222,7 @@ class CWebCookieStore : public IWebCookieStore {
       values_[key] = value;
       dirty_ = true;
     }
+    if (key == "VALUE") typedLock_->SetHasSession(!value.empty());
     CWebServLock::Wrote(typedLock_->Sections(), false);
   }
   std::string GetValue(const std::string &key) override {
@@ -237,7 +239,7 @@ class CWebCookieStore : public IWebCookieStore {
       std::lock_guard<std::mutex> guard(mutex_);
       valid_ = valid;
     }
-    if (!valid) typedLock_->Reset();
+    typedLock_->SetMade(valid);
   }
   void Commit() override {
     std::lock_guard<std::mutex> guard(mutex_);

@@ -1,7 +1,8 @@
 // CWebSession: the in-memory session provider. Stores live as long as the
-// session. A store's lock is held alone by the first run on its address
-// (and by the first after the store was marked not valid), so that one
-// session is made; later runs share it. A run makes its calls between
+// session. Until a run on an address took a session cookie (and again
+// after its store was marked not valid), the next run holds the store's
+// lock alone, so that one session is made; once one is, runs share the
+// lock, those that waited meanwhile too. A run makes its calls between
 // Lock and Unlock on its own thread; the session cookie and the route it
 // reads (up to GetRoute) are those of one take-over, and its CanUpdate is
 // true only when no other run wrote them since, nor the route from another
