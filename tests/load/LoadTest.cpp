@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "KvWebServiceManager.h"
+#include "PeerControl.h"
 #include "ReplayServer.h"
 #include "keel/web/AppWebServiceMgr.h"
 #include "managers/ManagerTable.h"
@@ -186,6 +187,11 @@ TEST_F(LoadTest, ManyThreadsMixedCalls) {
   const int threads = EnvInt("KV_LOAD_THREADS", 16);
   const int calls = EnvInt("KV_LOAD_CALLS", 50000);
   const int warmup = calls / 10;
+  // The server hands out a session, as a real one does, so that the calls
+  // go to it side by side once the first has taken it.
+  Json::Value cookies;
+  cookies["setCookie"].append("JSESSIONID=load; Path=/RUVU");
+  PeerControl(state_).Post("/control/cookies", cookies);
   ReplayServer replay(port_, 10);
   ASSERT_NO_FATAL_FAILURE(LoadHost(replay.Port()));
   Ledger ledger;
