@@ -72,7 +72,9 @@ bool IsTemporaryOf(const std::string &entry, const std::string &name) {
 
 // Removes the temporary files of `name` in the directory `dir` that saves
 // killed on their way left: with the turn held, no save is writing one.
-void RemoveLeftovers(int dir, const std::string &name) {
+// Only regular files of the saver or of the file's owner (which a killed
+// save may have given them) are its saves'.
+void RemoveLeftovers(int dir, const std::string &name, const FileKeep &keep) {
   const int copy = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
   DIR *list = copy >= 0 ? ::fdopendir(copy) : nullptr;
   if (!list) {
@@ -83,7 +85,7 @@ void RemoveLeftovers(int dir, const std::string &name) {
   while (const dirent *entry = ::readdir(list)) {
     struct stat st {};
     if (IsTemporaryOf(entry->d_name, name) && ::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(st.st_mode))
+        S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || (keep.existed && st.st_uid == keep.owner)))
       ::unlinkat(dir, entry->d_name, 0);
   }
   ::closedir(list);
@@ -235,7 +237,7 @@ bool SaveTurn::Take(const std::string &file, std::wstring &why) {
 bool ReplaceFile(const SaveTurn &turn, const FileKeep &keep, const std::string &bytes, bool &replaced,
                  std::wstring &why) {
   replaced = false;
-  RemoveLeftovers(turn.dir_, turn.name_);
+  RemoveLeftovers(turn.dir_, turn.name_, keep);
   const std::string directory = turn.file_.substr(0, turn.file_.size() - turn.name_.size());
   std::string temp;
   int fd = -1;

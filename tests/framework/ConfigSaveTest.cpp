@@ -290,6 +290,36 @@ TEST_F(ConfigSaveTest, ASaveKilledAtEachStepLeavesNothingBehind) {
   EXPECT_EQ(Entries(), 1u) << "a temporary file is left";
 }
 
+// A save removes the leftover temporary files of its file that are its
+// own or its file's owner's, never another user's file of such a name.
+TEST_F(ConfigSaveTest, OnlyTheSaversAndTheFilesOwnersLeftoversAreRemoved) {
+  if (geteuid() != 0) GTEST_SKIP() << "only the superuser gives files other owners";
+  ASSERT_EQ(chmod(dir_.c_str(), 01777), 0);
+  const fs::path leftover = dir_ / "OpenTip.xml.0123456789abcdef.tmp";
+  struct Case {
+    const char *what;
+    uid_t fileOwner, leftoverOwner;
+    bool removed;
+  } const cases[] = {
+      {"the saver's", 1001, 0, true},
+      {"the file's owner's", 1001, 1001, true},
+      {"another user's", 0, 1000, false},
+      {"another user's, the file another's too", 1001, 1000, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(file_) << "<KvConfig><OpenTip>1</OpenTip></KvConfig>";
+    std::ofstream(leftover) << "theirs";
+    ASSERT_EQ(chown(file_.c_str(), c.fileOwner, c.fileOwner), 0);
+    ASSERT_EQ(chown(leftover.c_str(), c.leftoverOwner, c.leftoverOwner), 0);
+    EXPECT_TRUE(WRENCH::CXMLConfig(path_).WriteXmlInt(0, L"/KvConfig/OpenTip"));
+    EXPECT_EQ(Read(file_), "<KvConfig><OpenTip>0</OpenTip></KvConfig>");
+    EXPECT_EQ(fs::exists(leftover), !c.removed);
+    if (!c.removed) EXPECT_EQ(Read(leftover), "theirs");
+    fs::remove(leftover);
+  }
+}
+
 std::string PlantedFirst(const std::string &file, int attempt) {
   return file + (attempt == 0 ? ".planted" : ".free");
 }
