@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -166,6 +169,68 @@ TEST_F(ConfigSaveTest, ASaveThatCannotHaveItsTurnFailsAndSaysSo) {
       << said;
   EXPECT_EQ(Read(file_), "<KvConfig><OpenTip>1</OpenTip></KvConfig>");
   EXPECT_TRUE(WRENCH::CXMLConfig(path_).WriteXmlInt(0, L"/KvConfig/OpenTip"));
+}
+
+// The saver held at its turn, in this process only.
+std::mutex g_heldMutex;
+std::condition_variable g_heldChange;
+pid_t g_holdIn = 0;
+bool g_holding = false, g_released = false;
+
+void HoldAtTurn(const char *step) {
+  if (getpid() != g_holdIn || std::strcmp(step, "turn") != 0) return;
+  std::unique_lock<std::mutex> lock(g_heldMutex);
+  g_holding = true;
+  g_heldChange.notify_all();
+  g_heldChange.wait_for(lock, std::chrono::seconds(60), [] { return g_released; });
+}
+
+// A child forked while a thread holds the save turn (and does not exec)
+// holds nothing: another process saves once the thread is done, and so
+// does the child.
+TEST_F(ConfigSaveTest, AChildForkedWhileATurnIsHeldHoldsNothing) {
+  std::ofstream(file_) << "<KvConfig></KvConfig>";
+  // Each waits for a byte, saves its key and says how it went.
+  auto saver = [this](int go, const wchar_t *key) {
+    const pid_t child = fork();
+    if (child == 0) {
+      char c;
+      _exit(read(go, &c, 1) == 1 && WRENCH::CXMLConfig(path_).WriteXmlInt(1, key) ? 0 : 1);
+    }
+    return child;
+  };
+  int otherGo[2], childGo[2];
+  ASSERT_EQ(pipe(otherGo), 0);
+  ASSERT_EQ(pipe(childGo), 0);
+  const pid_t other = saver(otherGo[0], L"/KvConfig/Other");
+  ASSERT_GT(other, 0);
+  g_holdIn = getpid();
+  g_holding = g_released = false;
+  WRENCH::SetReplaceHooks(nullptr, HoldAtTurn);
+  bool heldSaved = false;
+  std::thread holder([&] { heldSaved = WRENCH::CXMLConfig(path_).WriteXmlInt(1, L"/KvConfig/Held"); });
+  {
+    std::unique_lock<std::mutex> lock(g_heldMutex);
+    g_heldChange.wait_for(lock, std::chrono::seconds(60), [] { return g_holding; });
+  }
+  const pid_t child = saver(childGo[0], L"/KvConfig/Child");
+  {
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    g_released = true;
+  }
+  g_heldChange.notify_all();
+  holder.join();
+  EXPECT_TRUE(heldSaved);
+  ASSERT_GT(child, 0);
+  // The other process saves while the child lives, then the child saves.
+  EXPECT_EQ(write(otherGo[1], "x", 1), 1);
+  EXPECT_EQ(WaitFor(other), 0) << "another process's save failed";
+  EXPECT_EQ(write(childGo[1], "x", 1), 1);
+  EXPECT_EQ(WaitFor(child), 0) << "the child's save failed";
+  for (int fd : {otherGo[0], otherGo[1], childGo[0], childGo[1]}) close(fd);
+  WRENCH::CXMLConfig config(path_);
+  for (const wchar_t *key : {L"/KvConfig/Held", L"/KvConfig/Other", L"/KvConfig/Child"})
+    EXPECT_EQ(config.GetXmlInt(key), 1) << WRENCH::ConvertGBKToUtf8(key);
 }
 
 // Another user watching the directory never opens the temporary file of a
