@@ -73,5 +73,5 @@ bool CKvLableClrCmd::WriteClrLableValue(const unsigned long &value) {
   // Without a file name there is nowhere to write.
   if (path.empty()) return true;
   WRENCH::CXMLConfig config(path);
-  return config.WriteXmlInt(static_cast<int>(value), kColorKey);
+  return config.WriteXmlInt(static_cast<int>(value), kColorKey) || config.Replaced();
 }

@@ -25,7 +25,8 @@ class CKvLableClrCmd : public KEEL::CMD::CPushMsgCmdObj {
  private:
   /// The stored colour; 0 without variable manager, path or value.
   unsigned long GetOldLableValue();
-  /// Stores `value`; false when the store failed (named), true also
-  /// without variable manager or path (nothing is stored).
+  /// Stores `value`; false when the store failed (named) and left the file,
+  /// true also without variable manager or path (nothing is stored) and when
+  /// it failed (named) after the file was replaced.
   bool WriteClrLableValue(const unsigned long &value);
 };

@@ -33,6 +33,8 @@ void CKvOpenTipCmd::WriteOpenTipSel() {
   const bool show = !m_bOpenTip;
   auto *vars = KEEL::FRAME::GetManagerAs<KEEL::CONFIG::IVarConfigMgr>(GetKeelData(), L"AppVarConfigMgr");
   const std::wstring path = vars ? vars->GetVar(L"OpenTip") : std::wstring();
-  // The flag follows the file: a save that failed (named) leaves it.
-  if (path.empty() || WRENCH::CXMLConfig(path).WriteXmlInt(show ? 1 : 0, L"/KvConfig/OpenTip")) m_bOpenTip = show;
+  // The flag follows the file: a save that failed (named) before it
+  // replaced the file leaves it.
+  WRENCH::CXMLConfig config(path);
+  if (path.empty() || config.WriteXmlInt(show ? 1 : 0, L"/KvConfig/OpenTip") || config.Replaced()) m_bOpenTip = show;
 }

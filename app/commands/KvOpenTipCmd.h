@@ -28,8 +28,9 @@ class CKvOpenTipCmd : public KEEL::CMD::CPushMsgCmdObj {
   void SetOpenTipMenu(bool show);
 
  protected:
-  /// Turns the flag over and stores it; a store that fails leaves the flag
-  /// as it was (nothing is stored without variable manager or path).
+  /// Turns the flag over and stores it; a store that fails before it
+  /// replaces the file leaves the flag as it was (nothing is stored without
+  /// variable manager or path).
   void WriteOpenTipSel();
 
  private:

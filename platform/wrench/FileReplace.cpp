@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -19,6 +20,8 @@
 #include <map>
 #include <mutex>
 #include <memory>
+#include <new>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -72,8 +75,11 @@ bool IsTemporaryOf(const std::string &entry, const std::string &name) {
 
 // Removes the temporary files of `name` in the directory `dir` that saves
 // killed on their way left: with the turn held, no save is writing one.
-void RemoveLeftovers(int dir, const std::string &name) {
-  const int copy = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
+// Only regular files of the saver or of the file's owner (which a killed
+// save may have given them) are its saves'.
+void RemoveLeftovers(int dir, const std::string &name, const FileKeep &keep) {
+  // Not a duplicate: a child forked meanwhile would hold the lock by it.
+  const int copy = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR *list = copy >= 0 ? ::fdopendir(copy) : nullptr;
   if (!list) {
     if (copy >= 0) ::close(copy);
@@ -83,7 +89,7 @@ void RemoveLeftovers(int dir, const std::string &name) {
   while (const dirent *entry = ::readdir(list)) {
     struct stat st {};
     if (IsTemporaryOf(entry->d_name, name) && ::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(st.st_mode))
+        S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || (keep.existed && st.st_uid == keep.owner)))
       ::unlinkat(dir, entry->d_name, 0);
   }
   ::closedir(list);
@@ -97,19 +103,83 @@ struct InProcess {
   std::mutex mutex;
   std::condition_variable free;
   bool held = false;
+  InProcess **holder = nullptr;  // the holding SaveTurn's inProcess_
 };
 
 namespace {
 
+// The turns of this process and the directory descriptors its saves have
+// open. A child forked meanwhile (without exec) would hold the parent's
+// locks by those descriptors for its life, and find the turns held by
+// threads it does not have: it closes them and frees the turns.
+struct Turns {
+  std::mutex guard;
+  std::map<std::pair<dev_t, ino_t>, std::unique_ptr<InProcess>> turns;
+  std::set<int *> dirs;
+
+  Turns() {
+    pthread_atfork(
+        [] {
+          Turns &all = Of();
+          all.guard.lock();
+          for (auto &turn : all.turns) turn.second->mutex.lock();
+        },
+        [] {
+          Turns &all = Of();
+          for (auto &turn : all.turns) turn.second->mutex.unlock();
+          all.guard.unlock();
+        },
+        [] {
+          Turns &all = Of();
+          for (int *dir : all.dirs) {
+            ::close(*dir);
+            *dir = -1;
+          }
+          all.dirs.clear();
+          for (auto &entry : all.turns) {
+            InProcess &turn = *entry.second;
+            if (turn.holder) *turn.holder = nullptr;
+            turn.holder = nullptr;
+            turn.held = false;
+            new (&turn.free) std::condition_variable();
+            turn.mutex.unlock();
+          }
+          all.guard.unlock();
+        });
+  }
+  static Turns &Of() {
+    static Turns *all = new Turns;  // used by fork handlers to the end
+    return *all;
+  }
+};
+
 // The turn at the directory `device` and `inode`, one for the process's
 // life.
 InProcess &InProcessTurn(dev_t device, ino_t inode) {
-  static std::mutex guard;
-  static std::map<std::pair<dev_t, ino_t>, std::unique_ptr<InProcess>> turns;
-  std::lock_guard<std::mutex> lock(guard);
-  std::unique_ptr<InProcess> &turn = turns[{device, inode}];
+  Turns &all = Turns::Of();
+  std::lock_guard<std::mutex> lock(all.guard);
+  std::unique_ptr<InProcess> &turn = all.turns[{device, inode}];
   if (!turn) turn.reset(new InProcess);
   return *turn;
+}
+
+// Opens the directory `directory` for a turn into `*dir`, known to the
+// fork handlers until CloseTurnDirectory; false with errno.
+bool OpenTurnDirectory(const std::string &directory, int *dir) {
+  Turns &all = Turns::Of();
+  std::lock_guard<std::mutex> lock(all.guard);
+  *dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (*dir < 0) return false;
+  all.dirs.insert(dir);
+  return true;
+}
+
+void CloseTurnDirectory(int *dir) {
+  Turns &all = Turns::Of();
+  std::lock_guard<std::mutex> lock(all.guard);
+  if (*dir >= 0) ::close(*dir);
+  *dir = -1;
+  all.dirs.erase(dir);
 }
 
 bool WriteAll(int fd, const std::string &bytes) {
@@ -179,11 +249,12 @@ bool ReadFileKeep(int fd, FileKeep &keep, std::wstring &why) {
 }
 
 SaveTurn::~SaveTurn() {
-  if (dir_ >= 0) ::close(dir_);  // ends the lock
-  if (!inProcess_) return;
+  CloseTurnDirectory(&dir_);  // ends the lock
+  if (!inProcess_) return;    // not had, or a fork's child freed it
   {
     std::lock_guard<std::mutex> lock(inProcess_->mutex);
     inProcess_->held = false;
+    inProcess_->holder = nullptr;
   }
   inProcess_->free.notify_one();
 }
@@ -193,9 +264,8 @@ bool SaveTurn::Take(const std::string &file, std::wstring &why) {
   const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
   name_ = slash == std::string::npos ? file : file.substr(slash + 1);
   file_ = file;
-  dir_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat st {};
-  if (dir_ < 0 || ::fstat(dir_, &st) != 0) {
+  if (!OpenTurnDirectory(directory, &dir_) || ::fstat(dir_, &st) != 0) {
     why = L"its directory cannot be opened to take its turn: " + ErrnoText(errno);
     return false;
   }
@@ -211,8 +281,9 @@ bool SaveTurn::Take(const std::string &file, std::wstring &why) {
       return false;
     }
     turn.held = true;
+    inProcess_ = &turn;
+    turn.holder = &inProcess_;
   }
-  inProcess_ = &turn;
   // Another process's save: flock(2) has no timed wait, so it is asked
   // again, soon at first.
   for (auto pause = std::chrono::microseconds(200);; pause = std::min(pause * 2, decltype(pause)(10000))) {
@@ -235,7 +306,7 @@ bool SaveTurn::Take(const std::string &file, std::wstring &why) {
 bool ReplaceFile(const SaveTurn &turn, const FileKeep &keep, const std::string &bytes, bool &replaced,
                  std::wstring &why) {
   replaced = false;
-  RemoveLeftovers(turn.dir_, turn.name_);
+  RemoveLeftovers(turn.dir_, turn.name_, keep);
   const std::string directory = turn.file_.substr(0, turn.file_.size() - turn.name_.size());
   std::string temp;
   int fd = -1;

@@ -2,7 +2,8 @@
 // its turn at the file's directory (SaveTurn): saves of the files of one
 // directory take turns across threads and processes from their read to
 // their rename, by a lock on the directory itself (flock(2)), which no
-// rename replaces and which leaves no file behind. Then the new bytes go to
+// rename replaces and which leaves no file behind; a child forked while a
+// turn is held holds nothing of it. Then the new bytes go to
 // a temporary file of a name no other save uses, made beside the file
 // (never through a link, FIFO or file standing there), private to its
 // maker (0600) until it is given the old file's owner, group, mode and

@@ -291,10 +291,12 @@ int CXMLConfig::GetXmlInt(const std::wstring &key) {
 
 bool CXMLConfig::WriteXmlInt(int value, const std::wstring &key) {
   std::wstring why;
-  bool replaced = false;
-  if (Store(path_, value, key, replaced, why)) return true;
-  ReportConfigFile(path_, L"cannot be saved: " + why + (replaced ? L"" : L"; it is left as it was"), true);
+  replaced_ = false;
+  if (Store(path_, value, key, replaced_, why)) return true;
+  ReportConfigFile(path_, L"cannot be saved: " + why + (replaced_ ? L"" : L"; it is left as it was"), true);
   return false;
 }
+
+bool CXMLConfig::Replaced() const { return replaced_; }
 
 }  // namespace WRENCH

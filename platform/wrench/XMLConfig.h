@@ -37,11 +37,17 @@ class CXMLConfig {
   /// of that root element, the element holds elements, the file would grow
   /// past kMaxConfigBytes, its encoding cannot hold the change without
   /// changing other text, its owner cannot be kept, the save's turn is not
-  /// had within kSaveTurnSeconds, or it cannot be written.
+  /// had within kSaveTurnSeconds, or it cannot be written. False too, the
+  /// file holding the new value ("... cannot be saved: it is written, but
+  /// its directory cannot be flushed to disk: REASON"), when the directory
+  /// cannot be flushed after the file was replaced.
   bool WriteXmlInt(int value, const std::wstring &key);
+  /// Whether the last WriteXmlInt replaced the file (even if it then failed).
+  bool Replaced() const;
 
  private:
   std::wstring path_;
+  bool replaced_ = false;
 };
 
 }  // namespace WRENCH

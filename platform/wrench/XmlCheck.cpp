@@ -98,14 +98,21 @@ struct Check {
   size_t started = 0;
   Bound *bound = nullptr;
 
-  void Stop(const std::string &why, bool formed) {
+  // From an error handler libxml2 is not to be stopped (it goes on reading
+  // a buffer the stop freed): there the first problem is kept and the
+  // parser runs on to the end with no further callbacks, as it does after
+  // any fatal error.
+  void Stop(const std::string &why, bool formed, bool inErrorHandler = false) {
     if (!problem.empty()) return;
     problem = why;
     wellFormed = formed;
     const long consumed = xmlByteConsumed(parser);
     at = consumed > 0 ? static_cast<size_t>(consumed) : 0;
     atInText = !pieces;
-    xmlStopParser(parser);
+    if (inErrorHandler)
+      parser->disableSAX = 1;
+    else
+      xmlStopParser(parser);
   }
 };
 
@@ -117,7 +124,7 @@ void OnError(void *data, xmlErrorPtr error) {
   if (error->level != XML_ERR_FATAL && error->code != XML_WAR_UNDECLARED_ENTITY) return;
   std::string message = error->message ? error->message : "not well-formed";
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-  Of(data).Stop(message, false);
+  Of(data).Stop(message, false, true);
 }
 
 void OnEntity(void *data, const xmlChar *name, int, const xmlChar *, const xmlChar *, xmlChar *) {
@@ -162,7 +169,7 @@ void OnStart(void *data, const xmlChar *, const xmlChar *, const xmlChar *, int 
     bound.kept.push_back(std::make_unique<std::string>(prefix ? prefix : ""));
     key = *bound.kept.back();
   }
-  if (bound.prefixes.Insert(key)) return;
+  if (bound.prefixes.Insert(key) || !check.problem.empty()) return;
   check.Stop(prefix ? std::string("Attribute xmlns:") + prefix + " redefined" : "Attribute xmlns redefined", false);
   check.at = declaration.end;
   check.atInText = true;

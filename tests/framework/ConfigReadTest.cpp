@@ -154,6 +154,9 @@ TEST(ConfigRead, CrowdedStartTagsReadAsBefore) {
       {"many element names, then a problem",
        "<r>" + Repeat(5000, [](size_t i) { return "<e" + std::to_string(i) + "/>"; }) + "&foo;</r>",
        "Entity 'foo' not defined at byte 38898"},
+      // Long enough that libxml2's buffer is given back to the system when freed.
+      {"']]>' after a long text", "<KvConfig><A>5</A><B>" + std::string(8000000, 'x') + "]]></B></KvConfig>",
+       "Sequence ']]>' not allowed in content at byte 21"},
       {"a million levels deep under many declarations",
        "<r" + d + ">" + Repeat(1000000, [](size_t) { return "<a>"; }) + Repeat(1000000, [](size_t) { return "</a>"; }) +
            "</r>",

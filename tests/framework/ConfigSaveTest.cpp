@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -168,6 +171,68 @@ TEST_F(ConfigSaveTest, ASaveThatCannotHaveItsTurnFailsAndSaysSo) {
   EXPECT_TRUE(WRENCH::CXMLConfig(path_).WriteXmlInt(0, L"/KvConfig/OpenTip"));
 }
 
+// The saver held at its turn, in this process only.
+std::mutex g_heldMutex;
+std::condition_variable g_heldChange;
+pid_t g_holdIn = 0;
+bool g_holding = false, g_released = false;
+
+void HoldAtTurn(const char *step) {
+  if (getpid() != g_holdIn || std::strcmp(step, "turn") != 0) return;
+  std::unique_lock<std::mutex> lock(g_heldMutex);
+  g_holding = true;
+  g_heldChange.notify_all();
+  g_heldChange.wait_for(lock, std::chrono::seconds(60), [] { return g_released; });
+}
+
+// A child forked while a thread holds the save turn (and does not exec)
+// holds nothing: another process saves once the thread is done, and so
+// does the child.
+TEST_F(ConfigSaveTest, AChildForkedWhileATurnIsHeldHoldsNothing) {
+  std::ofstream(file_) << "<KvConfig></KvConfig>";
+  // Each waits for a byte, saves its key and says how it went.
+  auto saver = [this](int go, const wchar_t *key) {
+    const pid_t child = fork();
+    if (child == 0) {
+      char c;
+      _exit(read(go, &c, 1) == 1 && WRENCH::CXMLConfig(path_).WriteXmlInt(1, key) ? 0 : 1);
+    }
+    return child;
+  };
+  int otherGo[2], childGo[2];
+  ASSERT_EQ(pipe(otherGo), 0);
+  ASSERT_EQ(pipe(childGo), 0);
+  const pid_t other = saver(otherGo[0], L"/KvConfig/Other");
+  ASSERT_GT(other, 0);
+  g_holdIn = getpid();
+  g_holding = g_released = false;
+  WRENCH::SetReplaceHooks(nullptr, HoldAtTurn);
+  bool heldSaved = false;
+  std::thread holder([&] { heldSaved = WRENCH::CXMLConfig(path_).WriteXmlInt(1, L"/KvConfig/Held"); });
+  {
+    std::unique_lock<std::mutex> lock(g_heldMutex);
+    g_heldChange.wait_for(lock, std::chrono::seconds(60), [] { return g_holding; });
+  }
+  const pid_t child = saver(childGo[0], L"/KvConfig/Child");
+  {
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    g_released = true;
+  }
+  g_heldChange.notify_all();
+  holder.join();
+  EXPECT_TRUE(heldSaved);
+  ASSERT_GT(child, 0);
+  // The other process saves while the child lives, then the child saves.
+  EXPECT_EQ(write(otherGo[1], "x", 1), 1);
+  EXPECT_EQ(WaitFor(other), 0) << "another process's save failed";
+  EXPECT_EQ(write(childGo[1], "x", 1), 1);
+  EXPECT_EQ(WaitFor(child), 0) << "the child's save failed";
+  for (int fd : {otherGo[0], otherGo[1], childGo[0], childGo[1]}) close(fd);
+  WRENCH::CXMLConfig config(path_);
+  for (const wchar_t *key : {L"/KvConfig/Held", L"/KvConfig/Other", L"/KvConfig/Child"})
+    EXPECT_EQ(config.GetXmlInt(key), 1) << WRENCH::ConvertGBKToUtf8(key);
+}
+
 // Another user watching the directory never opens the temporary file of a
 // file only its owner may read.
 TEST_F(ConfigSaveTest, AnotherUserNeverReadsThePrivateFilesTemporary) {
@@ -288,6 +353,36 @@ TEST_F(ConfigSaveTest, ASaveKilledAtEachStepLeavesNothingBehind) {
   EXPECT_TRUE(WRENCH::CXMLConfig(path_).WriteXmlInt(2, L"/KvConfig/OpenTip"));
   EXPECT_EQ(Read(file_), "<KvConfig><!-- kept --><OpenTip>2</OpenTip></KvConfig>");
   EXPECT_EQ(Entries(), 1u) << "a temporary file is left";
+}
+
+// A save removes the leftover temporary files of its file that are its
+// own or its file's owner's, never another user's file of such a name.
+TEST_F(ConfigSaveTest, OnlyTheSaversAndTheFilesOwnersLeftoversAreRemoved) {
+  if (geteuid() != 0) GTEST_SKIP() << "only the superuser gives files other owners";
+  ASSERT_EQ(chmod(dir_.c_str(), 01777), 0);
+  const fs::path leftover = dir_ / "OpenTip.xml.0123456789abcdef.tmp";
+  struct Case {
+    const char *what;
+    uid_t fileOwner, leftoverOwner;
+    bool removed;
+  } const cases[] = {
+      {"the saver's", 1001, 0, true},
+      {"the file's owner's", 1001, 1001, true},
+      {"another user's", 0, 1000, false},
+      {"another user's, the file another's too", 1001, 1000, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(file_) << "<KvConfig><OpenTip>1</OpenTip></KvConfig>";
+    std::ofstream(leftover) << "theirs";
+    ASSERT_EQ(chown(file_.c_str(), c.fileOwner, c.fileOwner), 0);
+    ASSERT_EQ(chown(leftover.c_str(), c.leftoverOwner, c.leftoverOwner), 0);
+    EXPECT_TRUE(WRENCH::CXMLConfig(path_).WriteXmlInt(0, L"/KvConfig/OpenTip"));
+    EXPECT_EQ(Read(file_), "<KvConfig><OpenTip>0</OpenTip></KvConfig>");
+    EXPECT_EQ(fs::exists(leftover), !c.removed);
+    if (!c.removed) EXPECT_EQ(Read(leftover), "theirs");
+    fs::remove(leftover);
+  }
 }
 
 std::string PlantedFirst(const std::string &file, int attempt) {

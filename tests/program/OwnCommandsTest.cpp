@@ -1,6 +1,10 @@
 // The program's own commands, run through the real command manager of the
 // started application with the program's command table.
 #include <boost/any.hpp>
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +23,19 @@
 #include "kvwalkproc/KVWalkProc.h"
 #include "modula/Modula.h"
 #include "ui/Afx.h"
+
+// While set, flushing a directory to disk fails.
+bool gFailDirectoryFlush = false;
+
+extern "C" int fsync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+  struct stat st {};
+  if (gFailDirectoryFlush && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EIO;
+    return -1;
+  }
+  return real(fd);
+}
 
 namespace kv::test {
 namespace {
@@ -230,6 +247,28 @@ TEST_F(DimMarkColorTest, SavedSettingsKeepTheFileOrAreNamed) {
     EXPECT_TRUE(tip->GetOpenTipMenu()) << "the start-up tip's check mark turned off, the file holds 1";
     // The colour of a file that is no XML reads as a missing one's, 0.
     if (std::string(c.file) == "DimMarkColor.xml") EXPECT_EQ(button->GetColor(), 0u) << "the button left the file";
+
+    // A save that replaced the file but could not flush its directory is
+    // named, and what the user sees is what the file holds.
+    const bool colour = std::string(c.file) == "DimMarkColor.xml";
+    WriteFile(std::string("config/system/") + c.file, "<KvConfig>" + tag + "1" + end + "</KvConfig>\n");
+    ASSERT_TRUE(KVSHELL::SetOpenTipFlag(tip, true));
+    button->SetColor(7);
+    gFailDirectoryFlush = true;
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(Run(c.command));
+    const std::string unflushed = ::testing::internal::GetCapturedStderr();
+    gFailDirectoryFlush = false;
+    EXPECT_NE(unflushed.find("configuration file " + path +
+                             " cannot be saved: it is written, but its directory cannot be flushed to disk: "
+                             "Input/output error"),
+              std::string::npos)
+        << unflushed;
+    EXPECT_EQ(ReadFile(path), "<KvConfig>" + tag + (colour ? "7" : "0") + end + "</KvConfig>\n");
+    if (colour)
+      EXPECT_EQ(button->GetColor(), 7u) << "the button left the file";
+    else
+      EXPECT_FALSE(tip->GetOpenTipMenu()) << "the start-up tip's check mark left the file, which holds 0";
   }
 }
 
