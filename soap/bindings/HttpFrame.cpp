@@ -567,6 +567,22 @@ int HttpFrame::DecodedHook(struct soap *engine, const char *buf, size_t size) {
   return frame.decoded_ ? frame.decoded_(engine, buf, size) : SOAP_OK;
 }
 
+bool HttpFrame::ReadWhole() const {
+  if (head_ != HeadFault::kNone || headCut_ || headOnly_ || short_ || LengthRefused() || chunkRefused_ ||
+      inflateRefused_ || valueTooLong_ || heldAt_ < heldSize_ || carried_ > 0)
+    return false;
+  switch (kind_) {
+    case Kind::kHead:
+      return false;
+    case Kind::kUntilClose:
+      return ended_;
+    case Kind::kLength:
+    case Kind::kChunked:
+      return done_;
+  }
+  return false;
+}
+
 int HttpFrame::Finish(struct soap *engine) {
   if (kind_ == Kind::kLength || kind_ == Kind::kChunked) {
     char rest[4096];

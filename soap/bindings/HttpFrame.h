@@ -64,6 +64,11 @@ class HttpFrame {
   int Finish(struct soap *engine);
   /// True when the body ended before its frame was whole.
   bool Short() const { return short_; }
+  /// True when the reply was read to its frame's end and no byte of it is
+  /// left on the connection: false for a reply refused or cut before that,
+  /// a body until the close that has not ended, and every 204 or 304 (a
+  /// body sent after its head, announced or not, may still come).
+  bool ReadWhole() const;
   /// True when the connection ended after the first bytes of the HTTP
   /// head and before it was whole.
   bool HeadCut() const { return headCut_; }

@@ -746,6 +746,13 @@ int KvProxyBase::ReplyDone(int result) {
   EndValues(this);
   result = ReplyVerdict(result);
   if (result == SOAP_EOM) soap_set_receiver_error(this, "Out of memory", nullptr, SOAP_EOM);
+  // Bytes of a reply not read to its frame's end may still come: a kept
+  // connection would hand them to the next call as its reply.
+  if (soap_valid_socket(socket) && !frame_.ReadWhole()) {
+    const int kept = error;
+    soap_force_closesock(this);
+    error = kept;
+  }
   SettleCookies(result);
   return result;
 }
