@@ -701,26 +701,32 @@ char **ReadLiteral(struct soap *engine, const char *tag, char **text) {
   return result;
 }
 
-// The runtime looks for an XOP Include after the data (with MTOM): the
-// start tag it reads there ends the data's value; another element than an
-// Include stays peeked, and the runtime would skip it as part of the data.
-// Without a start tag read there, the data's value goes on.
+// The runtime looks for an XOP Include after the data (with MTOM) and reads
+// one at most. Its start tag begins a value (StartTagRead): an element
+// inside it refuses the reply. Another element than an Include stays
+// peeked; the runtime would skip it, and anything after an Include, as
+// part of the data: a start tag there refuses the reply too.
 int ForwardXop(struct soap *engine, unsigned char **data, int *size, char **id, char **type, char **options) {
   ReplyTextFilter *check = KvProxyBase::CheckOf(engine);
   if (!check) return soap_xop_forward(engine, data, size, id, type, options);
-  auto *proxy = static_cast<KvProxyBase *>(engine);
-  proxy->skipping_ = true;
   const int result = soap_xop_forward(engine, data, size, id, type, options);
-  proxy->skipping_ = false;
   if (engine->error == SOAP_EOM) check->StopValues();
+  if (result != SOAP_OK || check->ValuesStopped()) return result;
   // (An element read whole: the runtime's error is none or that it is not
   // an Include.)
-  if (result == SOAP_OK && (engine->error == SOAP_OK || engine->error == SOAP_TAG_MISMATCH) && engine->peeked &&
-      *engine->tag && !check->ValuesStopped()) {
-    check->RefuseValue();
-    return engine->error = SOAP_SYNTAX_ERROR;
+  const int before = engine->error;
+  if (before != SOAP_OK && before != SOAP_TAG_MISMATCH && before != SOAP_NO_TAG) return result;
+  bool element = engine->peeked && *engine->tag;
+  if (!engine->peeked) {
+    const int peeked = soap_peek_element(engine);
+    if (peeked != SOAP_OK && peeked != SOAP_NO_TAG) return peeked;
+    if (engine->error == SOAP_EOM) check->StopValues();
+    element = peeked == SOAP_OK && !check->ValuesStopped();
+    if (!element) engine->error = before;
   }
-  return result;
+  if (!element) return result;
+  check->RefuseValue();
+  return engine->error = SOAP_SYNTAX_ERROR;
 }
 
 // The local names are compared, as the runtime matches a start tag's; an
