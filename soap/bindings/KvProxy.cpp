@@ -804,9 +804,12 @@ int KvProxyBase::ReplyVerdict(int result) {
   room_.Stop();
   references_.GiveBack(this);
   chunks_.Reset();
-  // The check, the inflation or the cookies had no memory: the call fails
-  // as any without memory does, whatever the reading made of it.
-  if (textFilter_.OutOfMemory() || frame_.OutOfMemory() || cookiesOutOfMemory_ || cookieFields_.OutOfMemory()) {
+  // The check, the inflation or the cookies had no memory, or the runtime
+  // found none and read on (its error lost, its values no longer held to
+  // their rule): the call fails as any without memory does, whatever the
+  // reading made of it.
+  if (textFilter_.OutOfMemory() || textFilter_.ValuesStopped() || frame_.OutOfMemory() || cookiesOutOfMemory_ ||
+      cookieFields_.OutOfMemory()) {
     parts_.Stop();
     return soap_set_receiver_error(this, "Out of memory", nullptr, SOAP_EOM);
   }
