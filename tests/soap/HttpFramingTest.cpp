@@ -341,7 +341,7 @@ TEST(HttpFraming, RefusedRepliesEndAtOnceWithTheirReason) {
     return "HTTP/1.1 " + line + "\r\nContent-Type: text/xml\r\n" + fields + "\r\n";
   };
   struct Refused {
-    const char *name;
+    std::string name;
     std::string reply;  // the server stalls after it
     int code;
     std::string fault;
@@ -427,7 +427,17 @@ TEST(HttpFraming, RefusedRepliesEndAtOnceWithTheirReason) {
       {"a 304 said to be chunked", status("304 Not Modified", "Transfer-Encoding: chunked\r\n") + Chunked(first, 40),
        304, "HTTP Error", ""},
   };
-  for (const Refused &c : kCases) {
+  std::vector<Refused> cases(std::begin(kCases), std::end(kCases));
+  // A control byte before the status line, first or after an interim
+  // response and a blank line: the runtime skipped most of them.
+  for (const char first : {'\x00', '\x01', '\x1b', '\x1f', '\x7f'}) {
+    char name[64];
+    std::snprintf(name, sizeof name, "a byte 0x%02x before the status line", static_cast<unsigned char>(first));
+    const std::string line = std::string(1, first) + Head("text/xml", Length(kEnvelope.size()));
+    cases.push_back({name, line, SOAP_HDR, control, ""});
+    cases.push_back({name, "HTTP/1.1 102 Processing\r\n\r\n\r\n" + line, SOAP_HDR, control, ""});
+  }
+  for (const Refused &c : cases) {
     const size_t headEnd = c.reply.find("\r\n\r\n") + 4;
     for (const size_t piece : {0, 1, 7}) {
       SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece) + " bytes (0: at once)");
