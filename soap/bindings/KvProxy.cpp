@@ -818,6 +818,7 @@ int KvProxyBase::ReplyVerdict(int result) {
   // status of success, where the text is the fault.
   // Compressed bytes that cannot be inflated whole are the cause of
   // whatever the check made of what came out of them.
+  frame_.SeeCutBetweenMembers(result);
   if (result != SOAP_OK && status >= 200 && status < 300 && !frame_.DeadlineReached() && frame_.CompressionBroken(this) &&
       !frame_.BodyEmpty(this)) {
     parts_.Stop();

@@ -293,6 +293,36 @@ TEST(HttpFraming, GzipMembersReadAsOneWhereverTheyMeet) {
   }
 }
 
+// A gzip body cut short ended inside its compressed data wherever the cut
+// falls, inside a member or where two meet, under a Content-Length, in
+// chunks or at the close, whole or a byte at a time.
+TEST(HttpFraming, AGzipBodyCutAnywhereEndsAlike) {
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip\r\n";
+  const std::string body = LoopbackServer::Gzip(kEnvelope.substr(0, 100)) + LoopbackServer::Gzip(kEnvelope.substr(100));
+  for (size_t cut = 1; cut < body.size(); ++cut) {
+    const std::string part = body.substr(0, cut);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", body.size());
+    for (const std::string &reply : {head + Length(body.size()) + "\r\n" + part,
+                                     head + "Transfer-Encoding: chunked\r\n\r\n" + size + "\r\n" + part,
+                                     head + "\r\n" + part}) {
+      for (const size_t receive : {0, 1}) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " of " + std::to_string(body.size()) + " bytes, receives of " +
+                     std::to_string(receive) + ": " + reply.substr(0, reply.find("\r\n\r\n")));
+        MemoryReply memory(reply.data(), reply.size(), receive);
+        std::string fault;
+        const int result = memory.Call(&VXClashRuleWebServiceSoapBindingProxy::listClashRules,
+                                       [](VXClashRuleWebServiceSoapBindingProxy &proxy) { UseUtf8(proxy); },
+                                       [&](VXClashRuleWebServiceSoapBindingProxy &proxy, auto &, int) {
+                                         if (const char *text = proxy.soap_fault_string()) fault = text;
+                                       });
+        EXPECT_EQ(result, SOAP_ZLIB_ERROR);
+        EXPECT_EQ(fault, "The reply ended inside its compressed data");
+      }
+    }
+  }
+}
+
 // The runtime allocates an error page's body by its Content-Length before
 // reading it: a length that is no number, disagrees with another or exceeds
 // the reply limit is refused at once.
