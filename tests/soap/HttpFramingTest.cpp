@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -515,7 +516,8 @@ class KeptConnectionServer {
   void Serve() {
     std::vector<int> open;
     int requests = 0;
-    for (int round = 0; round < 200 && !stop_; ++round) {
+    const auto end = std::chrono::steady_clock::now() + seconds(10);
+    for (int round = 0; round < 1000 && !stop_ && std::chrono::steady_clock::now() < end; ++round) {
       std::vector<pollfd> fds{{listenFd_, POLLIN, 0}};
       for (int fd : open) fds.push_back({fd, POLLIN, 0});
       if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
@@ -524,8 +526,13 @@ class KeptConnectionServer {
         ++connections_;
       }
       for (size_t i = 1; i < fds.size(); ++i) {
+        if (!fds[i].revents) continue;
         RecordedRequest request;
-        if (!fds[i].revents || !ReadHttpMessage(fds[i].fd, request)) continue;
+        if (!ReadHttpMessage(fds[i].fd, request)) {  // the client closed it
+          ::close(fds[i].fd);
+          open.erase(std::find(open.begin(), open.end(), fds[i].fd));
+          continue;
+        }
         const std::vector<std::string> reply = requests++ == 0 ? first_ : std::vector<std::string>{next_};
         for (size_t k = 0; k < reply.size(); ++k) {
           if (k > 0) std::this_thread::sleep_for(milliseconds(300));
