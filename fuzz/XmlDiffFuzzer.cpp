@@ -9,6 +9,8 @@
 //    root element (a fault it hands on: up to the end of the Fault element,
 //    where the runtime stops reading), and declares no document type (SOAP
 //    allows none).
+//    A reply whose value of a simple type holds an element (see 3) is not
+//    read with success: the proxy refuses it by name.
 // 2. Each text the proxy yields (a path's pathName, deviceId and pathId, the
 //    fault string, the message of the fault detail's Exception) is libxml2's
 //    text of the element the runtime takes it from, a path's pathdata whose
@@ -403,31 +405,57 @@ bool AnyHoldsElement(const std::vector<const xmlNode *> &elements) {
 }
 
 // A path's numbers; its texts are kFields, its data kData (an element
-// inside the data: DataNotBase64).
+// inside the data: DataHoldsElement).
 constexpr const char *kNumbers[] = {"belongTo", "wsid"};
-// The elements of a fault that hold one value each (SOAP 1.1's, and the
-// Value, Text, Node and Role of SOAP 1.2's Code, Subcode and Reason).
-constexpr const char *kFaultValues[] = {"faultcode", "faultstring", "faultactor", "Value", "Text", "Node", "Role"};
 
-// Whether an element under `parent` but outside a fault's detail, named as
-// one of kFaultValues, holds an element.
-bool FaultValueHoldsElement(const xmlNode *parent) {
-  for (const xmlNode *n = parent ? parent->children : nullptr; n; n = n->next) {
-    if (n->type != XML_ELEMENT_NODE) continue;
-    const char *name = reinterpret_cast<const char *>(n->name);
-    if (!std::strcmp(name, "detail") || !std::strcmp(name, "Detail")) continue;
-    for (const char *value : kFaultValues)
-      if (!std::strcmp(name, value) && kv::fuzz::FirstChildElement(n)) return true;
-    if (FaultValueHoldsElement(n)) return true;
+// Whether one of the elements named `name` under `parent` holds an element.
+bool NamedHoldsElement(const xmlNode *parent, const char *name) {
+  return AnyHoldsElement(kv::fuzz::ChildrenNamed(parent, name));
+}
+
+// Whether a value of the Fault `fault` holds an element: SOAP 1.1's
+// faultcode, faultstring and faultactor and SOAP 1.2's Node and Role (the
+// Fault's children), the Value of its Code and of each Subcode, the Text
+// of its Reason. Elements so named elsewhere are no values of the fault.
+bool FaultValueHoldsElement(const xmlNode *fault) {
+  if (!fault || std::strcmp(reinterpret_cast<const char *>(fault->name), "Fault")) return false;
+  for (const char *value : {"faultcode", "faultstring", "faultactor", "Node", "Role"})
+    if (NamedHoldsElement(fault, value)) return true;
+  for (const xmlNode *reason : kv::fuzz::ChildrenNamed(fault, "Reason"))
+    if (NamedHoldsElement(reason, "Text")) return true;
+  for (auto codes = kv::fuzz::ChildrenNamed(fault, "Code"); !codes.empty();) {
+    std::vector<const xmlNode *> subcodes;
+    for (const xmlNode *code : codes) {
+      if (NamedHoldsElement(code, "Value")) return true;
+      for (const xmlNode *subcode : kv::fuzz::ChildrenNamed(code, "Subcode")) subcodes.push_back(subcode);
+    }
+    codes = std::move(subcodes);
   }
   return false;
 }
 
+// Whether a path's data holds an element other than one XOP Include, empty
+// and alone: the proxy refuses such a reply by name, where the runtime
+// alone reads one Include and skips the rest, or reads no data.
+bool DataHoldsElement(const XmlReading &xml) {
+  for (const xmlNode *path : kv::fuzz::ChildrenNamed(BodyElement(xml), "return"))
+    for (const xmlNode *data : kv::fuzz::ChildrenNamed(path, kData)) {
+      const xmlNode *inside = kv::fuzz::FirstChildElement(data);
+      if (!inside) continue;
+      if (DataElsewhere(data) || !xmlStrEqual(inside->name, BAD_CAST "Include") ||
+          kv::fuzz::FirstChildElement(inside))
+        return true;
+      for (const xmlNode *n = inside->next; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE) return true;
+    }
+  return false;
+}
+
 // Whether a value the proxy reads whose type is simple (a path's text or
-// number, a value of the fault, the message of a fault detail's Exception)
-// holds an element: the proxy refuses the reply by name, where the runtime
-// alone reads the element as part of the value (a number as 0, a text as
-// the element's markup).
+// number, a value of the fault, the message of a fault detail's Exception;
+// a path's data: DataHoldsElement) holds an element: the proxy refuses the
+// reply by name, where the runtime alone reads the element as part of the
+// value (a number as 0, a text as the element's markup).
 bool ElementInSimpleValue(const XmlReading &xml) {
   const xmlNode *first = BodyElement(xml);
   for (const xmlNode *path : kv::fuzz::ChildrenNamed(first, "return")) {
@@ -436,6 +464,7 @@ bool ElementInSimpleValue(const XmlReading &xml) {
     for (const char *field : kNumbers)
       if (AnyHoldsElement(kv::fuzz::ChildrenNamed(path, field))) return true;
   }
+  if (!first || std::strcmp(reinterpret_cast<const char *>(first->name), "Fault")) return false;
   if (FaultValueHoldsElement(first)) return true;
   for (const char *name : {"detail", "Detail"})
     for (const xmlNode *detail : kv::fuzz::ChildrenNamed(first, name))
@@ -568,6 +597,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!wellFormed || xml.typeDeclared) {
       const std::string kind = wellFormed ? "type-declared" : "not-well-formed:" + ErrorKind(input.envelope, xml);
       Finding(other + kind, input, "the proxy read the reply (" + Described(proxy) + "); libxml2: " + Verdict(xml));
+    } else if (proxy.result == SOAP_OK && (ElementInSimpleValue(xml) || DataHoldsElement(xml))) {
+      Finding(other + "element-in-value", input,
+              "the proxy read a reply whose value of a simple type holds an element (" + Described(proxy) + ")");
     } else if (const std::optional<Difference> difference = Differs(proxy, xml)) {
       Finding(other + difference->kind, input, "the proxy read " + difference->what + " (" + Described(proxy) + ")");
     }
@@ -579,7 +611,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // no base64, or with a processing instruction that the runtime ends
   // early: the runtime alone may read them in part with success.
   if (xml.wellFormed && xml.namespacesWellFormed && !xml.typeDeclared && !RefusedByName(proxy) && BodyElement(xml) &&
-      !MixedInside(xml) && !DataNotBase64(xml) && !ElementInSimpleValue(xml) &&
+      !MixedInside(xml) && !DataNotBase64(xml) && !ElementInSimpleValue(xml) && !DataHoldsElement(xml) &&
       !InstructionReadOtherwise(xml.doc->children)) {
     const Reading alone = ReadByRuntimeAlone(input.reply.bytes, input.readSize, input.reply.attachments);
     if (Read(alone.result) && !Differs(alone, xml))

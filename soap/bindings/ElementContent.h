@@ -19,8 +19,9 @@ namespace kv::wire {
 int SkipContent(struct soap *engine);
 /// The runtime's soap_inliteral: keeps an element (a fault's detail) as XML.
 char **ReadLiteral(struct soap *engine, const char *tag, char **text);
-/// The runtime's soap_xop_forward, after base64 data: an XOP Include may
-/// follow; any other element the runtime read there refuses the reply.
+/// The runtime's soap_xop_forward, after base64 data: one XOP Include,
+/// empty, may follow; any other element the runtime read there, one
+/// inside the Include or one after it refuses the reply.
 int ForwardXop(struct soap *engine, unsigned char **data, int *size, char **id, char **type, char **options);
 
 }  // namespace kv::wire

@@ -11,8 +11,8 @@ bool HeadLines::Read(const char *data, std::size_t size) {
     const auto c = static_cast<unsigned char>(data[i]);
     switch (state_) {
       case State::kBefore:
-        if (c <= ' ') break;
-        state_ = c == 0x7F ? State::kRefused : State::kLine;
+        if (IsBlankBeforeStatus(c)) break;
+        state_ = IsRefusedControl(c) ? State::kRefused : State::kLine;
         break;
       case State::kLineStart:
         if (c == '\r') {

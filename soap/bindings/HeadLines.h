@@ -3,9 +3,9 @@
 // the runtime cannot tell: no NUL, no CR but before a line feed, and no
 // other control byte but HTAB in the status line or in a field (the
 // runtime cuts a line at a NUL, so "Content-Length: 5\0, 7" would be read
-// as 5). A line may end in a bare LF, as the runtime reads it. Bytes up to
-// 0x20 before the status line are the runtime's to skip; a DEL there is
-// the line's first byte.
+// as 5). A line may end in a bare LF, as the runtime reads it. Blanks and
+// line ends before the status line are the runtime's to skip; any other
+// control byte there is refused.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,9 @@ namespace kv::wire {
 /// True for a control byte no line of a head may hold: below 0x20 but HTAB,
 /// and DEL (a CR only as the start of a line end).
 bool IsRefusedControl(unsigned char c);
+/// True for a byte that may stand before a status line, which the runtime
+/// skips: a space, HTAB, CR or LF.
+inline bool IsBlankBeforeStatus(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 class HeadLines {
  public:

@@ -106,7 +106,7 @@ void HttpFrame::StartCall(struct soap *engine, Clock::time_point start) {
   deflate_ = DeflateStart::kSeen;
   heldAt_ = heldSize_ = 0;
   carried_ = 0;
-  zlibMessage_ = endWhileInflating_ = outOfMemory_ = gzip_ = memberEnded_ = false;
+  zlibMessage_ = endWhileInflating_ = outOfMemory_ = gzip_ = memberEnded_ = endedAtMember_ = false;
   bodyBytes_ = headBytes_ = 0;
   deadline_.Start(engine->transfer_timeout, start == Clock::time_point() ? Clock::now() : start);
 }
@@ -115,7 +115,7 @@ int HttpFrame::ParseHook(struct soap *engine) {
   HttpFrame &frame = FrameOf(engine);
   frame.kind_ = Kind::kHead;
   frame.hasLength_ = frame.chunked_ = frame.unchunk_ = frame.headCut_ = frame.lengthRefused_ = frame.headOnly_ = false;
-  frame.gzip_ = frame.memberEnded_ = false;
+  frame.gzip_ = frame.memberEnded_ = frame.endedAtMember_ = false;
   const soap_mode io = engine->imode & SOAP_IO;
   int result = frame.parse_(engine);
   if (frame.head_ != HeadFault::kNone) return engine->error = SOAP_HDR;
@@ -342,7 +342,10 @@ void HttpFrame::NextMember(struct soap *engine) {
   // again after the body.
   if (stream->avail_in == 0) {
     const size_t n = TakeBody(engine, engine->z_buf, sizeof engine->buf);
-    if (n == 0) return;  // the body ended with the member
+    if (n == 0) {  // the body ended with the member
+      endedAtMember_ = true;
+      return;
+    }
     stream->next_in = reinterpret_cast<Bytef *>(engine->z_buf);
     stream->avail_in = static_cast<uInt>(n);
     engine->z_buflen = n;
@@ -565,6 +568,22 @@ int HttpFrame::DecodedHook(struct soap *engine, const char *buf, size_t size) {
     }
   }
   return frame.decoded_ ? frame.decoded_(engine, buf, size) : SOAP_OK;
+}
+
+bool HttpFrame::ReadWhole() const {
+  if (head_ != HeadFault::kNone || headCut_ || headOnly_ || short_ || LengthRefused() || chunkRefused_ ||
+      inflateRefused_ || valueTooLong_ || heldAt_ < heldSize_ || carried_ > 0)
+    return false;
+  switch (kind_) {
+    case Kind::kHead:
+      return false;
+    case Kind::kUntilClose:
+      return ended_;
+    case Kind::kLength:
+    case Kind::kChunked:
+      return done_;
+  }
+  return false;
 }
 
 int HttpFrame::Finish(struct soap *engine) {

@@ -64,6 +64,11 @@ class HttpFrame {
   int Finish(struct soap *engine);
   /// True when the body ended before its frame was whole.
   bool Short() const { return short_; }
+  /// True when the reply was read to its frame's end and no byte of it is
+  /// left on the connection: false for a reply refused or cut before that,
+  /// a body until the close that has not ended, and every 204 or 304 (a
+  /// body sent after its head, announced or not, may still come).
+  bool ReadWhole() const;
   /// True when the connection ended after the first bytes of the HTTP
   /// head and before it was whole.
   bool HeadCut() const { return headCut_; }
@@ -105,6 +110,13 @@ class HttpFrame {
   bool CompressionBroken(struct soap *engine) const;
   /// Sets the engine's error to SOAP_ZLIB_ERROR with a fault saying which.
   int ReportCompression(struct soap *engine);
+  /// A gzip body cut where two members meet ended inside its compressed
+  /// data, as one cut inside a member: its frame ended short there, or the
+  /// close ended it there and `result` is that the input ended before the
+  /// message was whole (SOAP_EOF).
+  void SeeCutBetweenMembers(int result) {
+    if (endedAtMember_ && (short_ || (kind_ == Kind::kUntilClose && result == SOAP_EOF))) endWhileInflating_ = true;
+  }
   /// The call's deadline, which the connect and the sends heed too.
   CallDeadline &Deadline() { return deadline_; }
   /// True when the call's deadline ended a wait.
@@ -217,6 +229,7 @@ class HttpFrame {
   bool outOfMemory_ = false;        // the inflation found no memory
   bool gzip_ = false;               // the body is gzip, inflated by zlib
   bool memberEnded_ = false;        // a gzip member ended
+  bool endedAtMember_ = false;      // the body ended where a gzip member ended
   CallDeadline deadline_;
   char text_[192] = {};
   SetCookieFields *headFields_ = nullptr;

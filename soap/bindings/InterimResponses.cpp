@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "HeadLines.h"
 #include "StatusLine.h"
 #include "stdsoap2.h"
 
 namespace kv::wire {
 namespace {
 
-// The runtime skips control characters and blanks before a status line.
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 // The longest lines read, without their line end: those the runtime reads
 // with a CR LF, the status line in its message buffer, the others in its
 // header buffer.
@@ -85,7 +84,7 @@ std::size_t InterimResponses::Scan(char *data, std::size_t size) {
       continue;
     }
     if (state_ == State::kBetween) {
-      if (IsBlank(data[at])) {
+      if (IsBlankBeforeStatus(static_cast<unsigned char>(data[at]))) {
         data[out++] = data[at++];
         continue;
       }

@@ -2,8 +2,8 @@
 // that may come before a reply's final response, as the head's bytes
 // arrive, so that the runtime reads the final response alone (it skips a
 // 100 itself and takes any other 1xx for the reply's status). Blanks and
-// control characters before a status line are handed on: the runtime
-// skips them. A 101 is final, and fails the call as other unexpected
+// line ends before a status line are handed on: the runtime skips them;
+// another control byte there is refused. A 101 is final, and fails the call as other unexpected
 // statuses do. The first line, and the one after each interim response,
 // must be a status line (StatusLine.h), whatever follows it: the runtime
 // would skip a line such as "GARBAGE 100 x" as a 100 and read the next

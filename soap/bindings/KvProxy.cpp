@@ -701,26 +701,32 @@ char **ReadLiteral(struct soap *engine, const char *tag, char **text) {
   return result;
 }
 
-// The runtime looks for an XOP Include after the data (with MTOM): the
-// start tag it reads there ends the data's value; another element than an
-// Include stays peeked, and the runtime would skip it as part of the data.
-// Without a start tag read there, the data's value goes on.
+// The runtime looks for an XOP Include after the data (with MTOM) and reads
+// one at most. Its start tag begins a value (StartTagRead): an element
+// inside it refuses the reply. Another element than an Include stays
+// peeked; the runtime would skip it, and anything after an Include, as
+// part of the data: a start tag there refuses the reply too.
 int ForwardXop(struct soap *engine, unsigned char **data, int *size, char **id, char **type, char **options) {
   ReplyTextFilter *check = KvProxyBase::CheckOf(engine);
   if (!check) return soap_xop_forward(engine, data, size, id, type, options);
-  auto *proxy = static_cast<KvProxyBase *>(engine);
-  proxy->skipping_ = true;
   const int result = soap_xop_forward(engine, data, size, id, type, options);
-  proxy->skipping_ = false;
   if (engine->error == SOAP_EOM) check->StopValues();
+  if (result != SOAP_OK || check->ValuesStopped()) return result;
   // (An element read whole: the runtime's error is none or that it is not
   // an Include.)
-  if (result == SOAP_OK && (engine->error == SOAP_OK || engine->error == SOAP_TAG_MISMATCH) && engine->peeked &&
-      *engine->tag && !check->ValuesStopped()) {
-    check->RefuseValue();
-    return engine->error = SOAP_SYNTAX_ERROR;
+  const int before = engine->error;
+  if (before != SOAP_OK && before != SOAP_TAG_MISMATCH && before != SOAP_NO_TAG) return result;
+  bool element = engine->peeked && *engine->tag;
+  if (!engine->peeked) {
+    const int peeked = soap_peek_element(engine);
+    if (peeked != SOAP_OK && peeked != SOAP_NO_TAG) return peeked;
+    if (engine->error == SOAP_EOM) check->StopValues();
+    element = peeked == SOAP_OK && !check->ValuesStopped();
+    if (!element) engine->error = before;
   }
-  return result;
+  if (!element) return result;
+  check->RefuseValue();
+  return engine->error = SOAP_SYNTAX_ERROR;
 }
 
 // The local names are compared, as the runtime matches a start tag's; an
@@ -746,6 +752,13 @@ int KvProxyBase::ReplyDone(int result) {
   EndValues(this);
   result = ReplyVerdict(result);
   if (result == SOAP_EOM) soap_set_receiver_error(this, "Out of memory", nullptr, SOAP_EOM);
+  // Bytes of a reply not read to its frame's end may still come: a kept
+  // connection would hand them to the next call as its reply.
+  if (soap_valid_socket(socket) && !frame_.ReadWhole()) {
+    const int kept = error;
+    soap_force_closesock(this);
+    error = kept;
+  }
   SettleCookies(result);
   return result;
 }
@@ -791,9 +804,12 @@ int KvProxyBase::ReplyVerdict(int result) {
   room_.Stop();
   references_.GiveBack(this);
   chunks_.Reset();
-  // The check, the inflation or the cookies had no memory: the call fails
-  // as any without memory does, whatever the reading made of it.
-  if (textFilter_.OutOfMemory() || frame_.OutOfMemory() || cookiesOutOfMemory_ || cookieFields_.OutOfMemory()) {
+  // The check, the inflation or the cookies had no memory, or the runtime
+  // found none and read on (its error lost, its values no longer held to
+  // their rule): the call fails as any without memory does, whatever the
+  // reading made of it.
+  if (textFilter_.OutOfMemory() || textFilter_.ValuesStopped() || frame_.OutOfMemory() || cookiesOutOfMemory_ ||
+      cookieFields_.OutOfMemory()) {
     parts_.Stop();
     return soap_set_receiver_error(this, "Out of memory", nullptr, SOAP_EOM);
   }
@@ -802,6 +818,7 @@ int KvProxyBase::ReplyVerdict(int result) {
   // status of success, where the text is the fault.
   // Compressed bytes that cannot be inflated whole are the cause of
   // whatever the check made of what came out of them.
+  frame_.SeeCutBetweenMembers(result);
   if (result != SOAP_OK && status >= 200 && status < 300 && !frame_.DeadlineReached() && frame_.CompressionBroken(this) &&
       !frame_.BodyEmpty(this)) {
     parts_.Stop();

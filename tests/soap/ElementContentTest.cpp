@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "AttachmentPackage.h"
 #include "LoopbackServer.h"
 #include "MemoryReply.h"
 #include "Namespaces.h"
@@ -56,10 +57,14 @@ std::string HoleResults(const std::string &value) {
                                   "><return><elevation>" + value +
                                   "<top>3.5</top></elevation><holeId>h</holeId></return></ns:findHoleResultsResponse>");
 }
-std::string Devices(const std::string &value) {
-  return LoopbackServer::Envelope("<ns:listDeviceResponse" + Ns(kv::wire::kPathwalkAreaUri) +
-                                  "><return><deviceName>d</deviceName>" + value +
-                                  "<deviceId>after</deviceId></return></ns:listDeviceResponse>");
+std::string DevicesBody(const std::string &value) {
+  return "<ns:listDeviceResponse" + Ns(kv::wire::kPathwalkAreaUri) + "><return><deviceName>d</deviceName>" + value +
+         "<deviceId>after</deviceId></return></ns:listDeviceResponse>";
+}
+std::string Devices(const std::string &value) { return LoopbackServer::Envelope(DevicesBody(value)); }
+// An MTOM package whose attachment "a" an XOP Include in `value` may name.
+std::string MtomDevices(const std::string &value) {
+  return PackagedReply(Packaging::kMtom, DevicesBody(value), {{"a", "PIC"}});
 }
 std::string Fault(const std::string &fields) {
   return LoopbackServer::Envelope("<SOAP-ENV:Fault>" + fields + "</SOAP-ENV:Fault>");
@@ -70,7 +75,12 @@ struct Operation {
   const char *name;
   std::string (*reply)(const std::string &);
   Reading (*read)(const std::string &reply, size_t receiveSize);
+  std::string (*http)(const std::string &) = nullptr;  // the whole HTTP reply, when not a plain 200
 };
+
+std::string HttpReply(const Operation &operation, const std::string &value) {
+  return operation.http ? operation.http(value) : LoopbackServer::Http(200, operation.reply(value));
+}
 const Operation kClashResults{"getListClashResult", ClashResults, [](const std::string &reply, size_t size) {
                                 return Read(&VXClashResultRelatedWebServiceSoapBindingProxy::getListClashResult,
                                             reply, size);
@@ -81,6 +91,7 @@ const Operation kHoleResults{"findHoleResults", HoleResults, [](const std::strin
 const Operation kDevices{"listDevice", Devices, [](const std::string &reply, size_t size) {
                            return Read(&VXBeingExtractedDeviceWebServiceSoapBindingProxy::listDevice, reply, size);
                          }};
+const Operation kMtomDevices{"listDevice, MTOM", Devices, kDevices.read, MtomDevices};
 
 TEST(ElementContent, AValueOfEverySimpleTypeThatHoldsAnElementIsRefused) {
   const struct {
@@ -100,9 +111,18 @@ TEST(ElementContent, AValueOfEverySimpleTypeThatHoldsAnElementIsRefused) {
       {"base64 data holding an empty element", kDevices, "<picFile><x/></picFile>", "<x/>"},
       {"a text", kDevices, "<remarks><b>x</b></remarks>", "<b>"},
       {"nested elements in a text", kDevices, "<remarks><b><c>x</c><d/></b></remarks>", "<b>"},
+      // The runtime reads one XOP Include and skips what follows it as data.
+      {"base64 data whose XOP Include an element follows", kMtomDevices,
+       "<picFile><xop:Include href=\"cid:a\"/><b/></picFile>", "<b/>"},
+      {"base64 data with two XOP Includes", kMtomDevices,
+       "<picFile><xop:Include href=\"cid:a\"/><xop:Include href='cid:a'/></picFile>", "<xop:Include href='cid:a'/>"},
+      {"an XOP Include holding an element", kMtomDevices,
+       "<picFile><xop:Include href=\"cid:a\"><b>x</b></xop:Include></picFile>", "<b>"},
+      {"base64 data whose XOP Include an element precedes", kMtomDevices,
+       "<picFile><b/><xop:Include href=\"cid:a\"/></picFile>", "<b/>"},
   };
   for (const auto &c : kCases) {
-    const std::string reply = LoopbackServer::Http(200, c.operation.reply(c.value));
+    const std::string reply = HttpReply(c.operation, c.value);
     for (const size_t size : kReceiveSizes) {
       SCOPED_TRACE(std::string(c.name) + " (" + c.operation.name + "), receives of " + std::to_string(size));
       const Reading r = c.operation.read(reply, size);
@@ -113,10 +133,7 @@ TEST(ElementContent, AValueOfEverySimpleTypeThatHoldsAnElementIsRefused) {
     }
     // The reply cut after the inner element's start tag, the rest owed:
     // refused from the bytes read, without a receive after them.
-    const std::string value = c.operation.reply(c.value);
-    const std::string cut = value.substr(0, value.find(c.inner, value.find(c.value) + 1) + c.inner.size());
-    const std::string owed =
-        "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(value.size()) + "\r\n\r\n" + cut;
+    const std::string owed = reply.substr(0, reply.find(c.inner, reply.find(c.value) + 1) + c.inner.size());
     for (const size_t size : kReceiveSizes) {
       SCOPED_TRACE(std::string(c.name) + ", the rest owed, receives of " + std::to_string(size));
       const Reading r = c.operation.read(owed, size);
@@ -153,9 +170,18 @@ TEST(ElementContent, ContentThatIsNoValueReadsAsBefore) {
       {"empty values", kDevices, "<isDefaultDevice/><picFile/><remarks/>"},
       {"markup as text", kDevices, "<remarks>&lt;b&gt;x&lt;/b&gt;<![CDATA[<c/>]]></remarks>"},
       {"a number beside a comment", kClashResults, "<disposeState>2<!--<b/>--></disposeState>"},
+      {"an XOP Include", kMtomDevices, "<picFile>\n <!--c--><xop:Include href=\"cid:a\"/> </picFile>"},
+      {"an XOP Include in a default namespace", kMtomDevices,
+       "<picFile><Include xmlns=\"http://www.w3.org/2004/08/xop/include\" href=\"cid:a\"/></picFile>"},
+      {"an XOP Include of another prefix", kMtomDevices,
+       "<picFile><x:Include xmlns:x=\"http://www.w3.org/2004/08/xop/include\" href=\"cid:a\"/></picFile>"},
+      {"an XOP Include with another attribute", kMtomDevices,
+       "<picFile><xop:Include href=\"cid:a\" other=\"1\"/></picFile>"},
+      {"an XOP Include with an end tag", kMtomDevices,
+       "<picFile><xop:Include href=\"cid:a\"></xop:Include></picFile>"},
   };
   for (const auto &c : kCases) {
-    const std::string reply = LoopbackServer::Http(200, c.operation.reply(c.value));
+    const std::string reply = HttpReply(c.operation, c.value);
     for (const size_t size : kReceiveSizes) {
       SCOPED_TRACE(std::string(c.name) + " (" + c.operation.name + "), receives of " + std::to_string(size));
       const Reading r = c.operation.read(reply, size);

@@ -1,11 +1,20 @@
 // How a proxy frames a reply: Content-Length counts the body of every
 // content type, chunked replies end at their last chunk, and neither waits
 // for the server to close the connection.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "BoundedCall.h"
 #include "LoopbackServer.h"
@@ -285,6 +294,36 @@ TEST(HttpFraming, GzipMembersReadAsOneWhereverTheyMeet) {
   }
 }
 
+// A gzip body cut short ended inside its compressed data wherever the cut
+// falls, inside a member or where two meet, under a Content-Length, in
+// chunks or at the close, whole or a byte at a time.
+TEST(HttpFraming, AGzipBodyCutAnywhereEndsAlike) {
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip\r\n";
+  const std::string body = LoopbackServer::Gzip(kEnvelope.substr(0, 100)) + LoopbackServer::Gzip(kEnvelope.substr(100));
+  for (size_t cut = 1; cut < body.size(); ++cut) {
+    const std::string part = body.substr(0, cut);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", body.size());
+    for (const std::string &reply : {head + Length(body.size()) + "\r\n" + part,
+                                     head + "Transfer-Encoding: chunked\r\n\r\n" + size + "\r\n" + part,
+                                     head + "\r\n" + part}) {
+      for (const size_t receive : {0, 1}) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " of " + std::to_string(body.size()) + " bytes, receives of " +
+                     std::to_string(receive) + ": " + reply.substr(0, reply.find("\r\n\r\n")));
+        MemoryReply memory(reply.data(), reply.size(), receive);
+        std::string fault;
+        const int result = memory.Call(&VXClashRuleWebServiceSoapBindingProxy::listClashRules,
+                                       [](VXClashRuleWebServiceSoapBindingProxy &proxy) { UseUtf8(proxy); },
+                                       [&](VXClashRuleWebServiceSoapBindingProxy &proxy, auto &, int) {
+                                         if (const char *text = proxy.soap_fault_string()) fault = text;
+                                       });
+        EXPECT_EQ(result, SOAP_ZLIB_ERROR);
+        EXPECT_EQ(fault, "The reply ended inside its compressed data");
+      }
+    }
+  }
+}
+
 // The runtime allocates an error page's body by its Content-Length before
 // reading it: a length that is no number, disagrees with another or exceeds
 // the reply limit is refused at once.
@@ -333,7 +372,7 @@ TEST(HttpFraming, RefusedRepliesEndAtOnceWithTheirReason) {
     return "HTTP/1.1 " + line + "\r\nContent-Type: text/xml\r\n" + fields + "\r\n";
   };
   struct Refused {
-    const char *name;
+    std::string name;
     std::string reply;  // the server stalls after it
     int code;
     std::string fault;
@@ -419,7 +458,17 @@ TEST(HttpFraming, RefusedRepliesEndAtOnceWithTheirReason) {
       {"a 304 said to be chunked", status("304 Not Modified", "Transfer-Encoding: chunked\r\n") + Chunked(first, 40),
        304, "HTTP Error", ""},
   };
-  for (const Refused &c : kCases) {
+  std::vector<Refused> cases(std::begin(kCases), std::end(kCases));
+  // A control byte before the status line, first or after an interim
+  // response and a blank line: the runtime skipped most of them.
+  for (const char first : {'\x00', '\x01', '\x1b', '\x1f', '\x7f'}) {
+    char name[64];
+    std::snprintf(name, sizeof name, "a byte 0x%02x before the status line", static_cast<unsigned char>(first));
+    const std::string line = std::string(1, first) + Head("text/xml", Length(kEnvelope.size()));
+    cases.push_back({name, line, SOAP_HDR, control, ""});
+    cases.push_back({name, "HTTP/1.1 102 Processing\r\n\r\n\r\n" + line, SOAP_HDR, control, ""});
+  }
+  for (const Refused &c : cases) {
     const size_t headEnd = c.reply.find("\r\n\r\n") + 4;
     for (const size_t piece : {0, 1, 7}) {
       SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece) + " bytes (0: at once)");
@@ -434,6 +483,149 @@ TEST(HttpFraming, RefusedRepliesEndAtOnceWithTheirReason) {
       EXPECT_EQ(o.fault, c.fault);
       EXPECT_EQ(o.detail, c.detail);
     }
+  }
+}
+
+
+// A server that keeps every connection open for more requests: the first
+// request of all gets `first` (its pieces with a pause before each but the
+// first), every later one `next`. Serves for 10 s at most.
+class KeptConnectionServer {
+ public:
+  KeptConnectionServer(std::vector<std::string> first, std::string next)
+      : first_(std::move(first)), next_(std::move(next)) {
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(listenFd_, reinterpret_cast<sockaddr *>(&addr), len) != 0 || ::listen(listenFd_, 4) != 0) return;
+    ::getsockname(listenFd_, reinterpret_cast<sockaddr *>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~KeptConnectionServer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    ::close(listenFd_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  int Connections() const { return connections_; }
+
+ private:
+  void Serve() {
+    std::vector<int> open;
+    int requests = 0;
+    const auto end = std::chrono::steady_clock::now() + seconds(10);
+    for (int round = 0; round < 1000 && !stop_ && std::chrono::steady_clock::now() < end; ++round) {
+      std::vector<pollfd> fds{{listenFd_, POLLIN, 0}};
+      for (int fd : open) fds.push_back({fd, POLLIN, 0});
+      if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
+      if (fds[0].revents & POLLIN) {
+        open.push_back(::accept(listenFd_, nullptr, nullptr));
+        ++connections_;
+      }
+      for (size_t i = 1; i < fds.size(); ++i) {
+        if (!fds[i].revents) continue;
+        RecordedRequest request;
+        if (!ReadHttpMessage(fds[i].fd, request)) {  // the client closed it
+          ::close(fds[i].fd);
+          open.erase(std::find(open.begin(), open.end(), fds[i].fd));
+          continue;
+        }
+        const std::vector<std::string> reply = requests++ == 0 ? first_ : std::vector<std::string>{next_};
+        for (size_t k = 0; k < reply.size(); ++k) {
+          if (k > 0) std::this_thread::sleep_for(milliseconds(300));
+          ::send(fds[i].fd, reply[k].data(), reply[k].size(), MSG_NOSIGNAL);
+        }
+      }
+    }
+    for (int fd : open) ::close(fd);
+  }
+
+  std::vector<std::string> first_;
+  std::string next_;
+  int listenFd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> connections_{0};
+  std::thread thread_;
+};
+
+// A reply that was not read to its frame's end (refused, or a 204 or 304
+// whose body may still come) leaves no byte for the next call on a kept
+// connection: that call connects again and reads its own reply.
+TEST(HttpFraming, AReplyNotReadToItsEndDropsAKeptConnection) {
+  auto envelope = [](const std::string &ruleName) {
+    return LoopbackServer::Envelope("<CLASHRULE:listClashRulesResponse" + kClashNs + "><return><ruleName>" + ruleName +
+                                    "</ruleName></return></CLASHRULE:listClashRulesResponse>");
+  };
+  const std::string keep = "Connection: keep-alive\r\n";
+  const std::string smuggled = LoopbackServer::Http(200, envelope("SMUGGLED"), keep);
+  auto owing = [&](const std::string &framing, const std::string &sent, const std::string &rest) {
+    return std::vector<std::string>{Head("text/xml", keep + framing) + sent, rest};
+  };
+  const std::string inner = envelope("<b>x</b>");
+  const std::string crossed = envelope("a</b>");
+  const std::string other = LoopbackServer::Envelope("<x:other xmlns:x=\"urn:x\"><a>1</a></x:other>");
+  const std::string gzip = [&] {
+    std::string second = LoopbackServer::Gzip(kEnvelope.substr(60));
+    second.replace(second.size() - 8, 4, "\x01\x02\x03\x04");
+    return LoopbackServer::Gzip(kEnvelope.substr(0, 60)) + second;
+  }();
+  const struct {
+    const char *name;
+    std::vector<std::string> first;
+    int code;
+  } kCases[] = {
+      {"a 204 with a length, its body after a pause",
+       {"HTTP/1.1 204 No Content\r\n" + keep + Length(smuggled.size()) + "\r\n", smuggled}, SOAP_NO_DATA},
+      {"a 204 without a length, a reply after a pause", {"HTTP/1.1 204 No Content\r\n" + keep + "\r\n", smuggled},
+       SOAP_NO_DATA},
+      {"a 304 with a reply right after its head", {"HTTP/1.1 304 Not Modified\r\n" + keep + "\r\n" + smuggled}, 304},
+      {"an element inside a text value, the rest after a pause",
+       owing(Length(inner.size() + smuggled.size()), inner.substr(0, inner.find("<b>") + 3),
+             inner.substr(inner.find("<b>") + 3) + smuggled),
+       SOAP_SYNTAX_ERROR},
+      {"an end tag that does not match, the rest after a pause",
+       owing(Length(crossed.size() + smuggled.size()), crossed.substr(0, crossed.find("</b>") + 4),
+             crossed.substr(crossed.find("</b>") + 4) + smuggled),
+       SOAP_SYNTAX_ERROR},
+      {"an element that is no response, the rest after a pause",
+       owing(Length(other.size() + smuggled.size()), other.substr(0, other.find("<a>")), other.substr(other.find("<a>")) + smuggled),
+       SOAP_TAG_MISMATCH},
+      {"text between two chunks, the rest after a pause",
+       owing("Transfer-Encoding: chunked\r\n", Chunked(kEnvelope.substr(0, 40), 40) + "XYZ",
+             Chunked(kEnvelope.substr(40), 1000) + "0\r\n\r\n" + smuggled),
+       SOAP_LENGTH},
+      {"a gzip member whose CRC does not match, the rest after a pause",
+       owing("Content-Encoding: gzip\r\n" + Length(gzip.size() + smuggled.size()), gzip, smuggled), SOAP_ZLIB_ERROR},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    KeptConnectionServer server(c.first, LoopbackServer::Http(200, kEnvelope, keep));
+    const std::string url = server.Url();
+    const std::optional<std::pair<int, Outcome>> outcome = CallWithin(seconds(30), [&url] {
+      VXClashRuleWebServiceSoapBindingProxy proxy(SOAP_IO_KEEPALIVE, SOAP_IO_KEEPALIVE);
+      UseUtf8(proxy);
+      proxy.recv_timeout = proxy.send_timeout = 5;
+      CLASHRULE__listClashRules request;
+      CLASHRULE__listClashRulesResponse first, second;
+      proxy.soap_endpoint = url.c_str();
+      const int firstResult = proxy.listClashRules(&request, &first);
+      proxy.soap_endpoint = url.c_str();
+      Outcome o;
+      o.result = proxy.listClashRules(&request, &second);
+      if (!second.return_.empty() && second.return_[0]->ruleName) o.name = *second.return_[0]->ruleName;
+      if (const char *text = proxy.soap_fault_string()) o.fault = text;
+      proxy.destroy();
+      return std::make_pair(firstResult, o);
+    });
+    ASSERT_TRUE(outcome) << "the calls did not end";
+    EXPECT_EQ(outcome->first, c.code);
+    EXPECT_EQ(outcome->second.result, SOAP_OK) << outcome->second.fault;
+    EXPECT_EQ(outcome->second.name, "规则");
+    EXPECT_EQ(server.Connections(), 2);
   }
 }
 

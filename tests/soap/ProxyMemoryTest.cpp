@@ -145,6 +145,18 @@ TEST(ProxyMemory, AnEnginesFirstCallWithoutMemoryFailsAsOutOfMemory) {
        Operation::kListPictures},
       {"MIME with many parts", PackagedReply(Packaging::kMtom, ManyPicturesBody(Packaging::kMtom), ManyPictures()),
        Operation::kListPictures},
+      // Refused replies: an element inside base64 data, plain and beside an
+      // XOP Include.
+      {"an element inside base64 data",
+       LoopbackServer::Http(200, LoopbackServer::Envelope(PicturesBody(1, [](size_t) {
+                              return std::string("<picFile><b>QUJD</b></picFile>");
+                            }))),
+       Operation::kListPictures},
+      {"an element before an XOP Include",
+       PackagedReply(Packaging::kMtom,
+                     PicturesBody(1, [](size_t) { return std::string("<picFile><b/><xop:Include href=\"cid:p0\"/></picFile>"); }),
+                     {{"p0", Picture(0)}}),
+       Operation::kListPictures},
   };
   LoopbackServer server;
   server.SetRecording(false);
