@@ -499,8 +499,9 @@ char *KvProxyBase::soap_sprint_fault(char *buf, size_t len) {
   return ::soap_sprint_fault(this, buf, len);
 }
 
-int KvProxyBase::FailPastDeadline() {
+int KvProxyBase::FailPastDeadline(CallDeadline::Wait wait) {
   frame_.Deadline().Start(transfer_timeout, callStart_);
+  frame_.Deadline().Ended(wait);
   return frame_.ReportDeadline(this);
 }
 
