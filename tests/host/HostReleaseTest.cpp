@@ -18,6 +18,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -570,11 +572,13 @@ LeftByHost DestroyHostInItsWebError(int calls, int workers) {
 // is left to that thread once the call returns. A process that ends right
 // then (as a forked child, 20 times) ends cleanly.
 TEST(HostRelease, AHostDestroyedOnItsCompletionThreadLeavesNothingToIt) {
-  const LeftByHost left = DestroyHostInItsWebError(8, 2);
-  EXPECT_EQ(left.told, 8);
-  EXPECT_EQ(left.requests, 1);
-  EXPECT_FALSE(left.engine);
-  for (int round = 0; round < 20; ++round) {
+  // A child is forked while this process runs no other thread (the thread
+  // sanitizer would refuse threads in the child otherwise).
+  const bool alone = WaitFor([] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                         std::filesystem::directory_iterator()) == 1;
+  }, std::chrono::seconds(10));
+  for (int round = 0; alone && round < 20; ++round) {
     SCOPED_TRACE(round);
     const pid_t child = fork();
     ASSERT_NE(child, -1);
@@ -586,6 +590,11 @@ TEST(HostRelease, AHostDestroyedOnItsCompletionThreadLeavesNothingToIt) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
+  const LeftByHost left = DestroyHostInItsWebError(8, 2);
+  EXPECT_EQ(left.told, 8);
+  EXPECT_EQ(left.requests, 1);
+  EXPECT_FALSE(left.engine);
+  if (!alone) GTEST_SKIP() << "other threads ran: no child was forked";
 }
 
 }  // namespace
