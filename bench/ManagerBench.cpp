@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchAddress.h"
 #include "BenchArgs.h"
 #include "KvWebServiceManager.h"
 #include "Proxies.h"
@@ -145,6 +146,7 @@ int Async(const std::string &address) {
   Stack stack(address);
   CClashRuleMgr rules;
   const int total = 480;
+  int failed = 0;
   for (int callers : {1, 4, 16}) {
     Counter counter;
     auto start = Clock::now();
@@ -158,8 +160,10 @@ int Async(const std::string &address) {
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("asynchronous, %2d callers: %d calls in %.2f s, %.0f calls/s, %d failed\n", callers, total, seconds,
                 total / seconds, counter.Failed());
+    failed += counter.Failed();
   }
-  return 0;
+  // Calls that failed measure nothing.
+  return failed == 0 ? 0 : 1;
 }
 
 int Memory(const std::string &address) {
@@ -218,8 +222,9 @@ int Memory(const std::string &address) {
 int main(int argc, char **argv) {
   WRENCH::CLogMsg::SetInstallRoot("/tmp/kv_bench_managers");
   std::string mode = argc > 1 ? argv[1] : "";
-  if (argc == 3 && mode == "speed") return Speed(argv[2]);
-  if (argc == 3 && mode == "async") return Async(argv[2]);
-  if (argc == 3 && mode == "memory") return Memory(argv[2]);
-  kv::bench::UsageError("", "usage: kv_bench_managers speed|async|memory HOST:PORT\n");
+  const char *usage = "usage: kv_bench_managers speed|async|memory HOST:PORT\n";
+  if (argc == 3 && mode == "speed") return Speed(kv::bench::AddressArg(argv[2], usage));
+  if (argc == 3 && mode == "async") return Async(kv::bench::AddressArg(argv[2], usage));
+  if (argc == 3 && mode == "memory") return Memory(kv::bench::AddressArg(argv[2], usage));
+  kv::bench::UsageError("", usage);
 }

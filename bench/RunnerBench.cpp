@@ -26,6 +26,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "BenchAddress.h"
 #include "BenchArgs.h"
 #include "ForkedServer.h"
 #include "LoopbackServer.h"
@@ -180,9 +181,10 @@ int Client(const std::string &address) {
 
 int main(int argc, char **argv) {
   WRENCH::CLogMsg::SetInstallRoot("/tmp/kv_bench_runner");
+  const char *usage = "usage: kv_bench_runner memory | speed HOST:PORT | client HOST:PORT\n";
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "memory" && argc == 2) return Memory();
-  if (mode == "speed" && argc == 3) return Speed(argv[2]);
-  if (mode == "client" && argc == 3) return Client(argv[2]);
-  kv::bench::UsageError("", "usage: kv_bench_runner memory | speed HOST:PORT | client HOST:PORT\n");
+  if (mode == "speed" && argc == 3) return Speed(kv::bench::AddressArg(argv[2], usage));
+  if (mode == "client" && argc == 3) return Client(kv::bench::AddressArg(argv[2], usage));
+  kv::bench::UsageError("", usage);
 }

@@ -53,6 +53,22 @@ if [ -n "$bench" ]; then
   refused "" kv_bench_catalogue "$bench/kv_bench_catalogue" compare 10 1 1
   refused "" "kv_bench_managers speed" "$bench/kv_bench_managers" bogus 127.0.0.1:1
   refused "" "kv_bench_managers speed" "$bench/kv_bench_managers" speed
+  # A HOST:PORT that is no server address (a URL, a link-local address, port
+  # 0, nothing) is refused as the web-service host refuses it.
+  for addr in 'https://127.0.0.1:1' '[fe80::1]:80' 'nohost:0' ''; do
+    what="HOST:PORT is no server address: '\\Q$addr\\E'.*"
+    refused "kv_bench_runner: $what" "kv_bench_runner memory" "$bench/kv_bench_runner" speed "$addr"
+    for mode in speed async memory; do
+      refused "kv_bench_managers: $what" "kv_bench_managers speed" "$bench/kv_bench_managers" $mode "$addr"
+    done
+  done
+  # Calls that all fail (nothing listens on port 1) are no measurement.
+  timeout -s KILL 120 "$bench/kv_bench_managers" async 127.0.0.1:1 >/dev/null 2>&1 </dev/null
+  rc=$?
+  if [ "$rc" != 1 ]; then
+    echo "kv_bench_managers async 127.0.0.1:1: exit code $rc, not 1"
+    status=1
+  fi
   refused "kv_bench_stack: unknown part 'raed'" kv_bench_stack "$bench/kv_bench_stack" raed
   refused "$(number stack RECORDS 1 100000 0)" kv_bench_stack "$bench/kv_bench_stack" read 0
   refused "" kv_bench_stack "$bench/kv_bench_stack" read 10 x

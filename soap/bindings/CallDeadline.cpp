@@ -36,9 +36,10 @@ void CallDeadline::Ended(Wait wait) {
 }
 
 int CallDeadline::Report(struct soap *engine) {
-  const char *what = wait_ == Wait::kConnect ? "The connection was not made"
-                     : wait_ == Wait::kSend  ? "The server did not read the request"
-                                             : "The reply did not arrive";
+  const char *what = wait_ == Wait::kConnect   ? "The connection was not made"
+                     : wait_ == Wait::kSend    ? "The server did not read the request"
+                     : wait_ == Wait::kSession ? "The call's turn at the session did not come"
+                                               : "The reply did not arrive";
   std::snprintf(text_, sizeof text_, "%s within the call's deadline of %g s", what, TimeoutMicros(timeout_) / 1e6);
   return ServerFault(engine, text_, SOAP_EOF);
 }

@@ -12,8 +12,9 @@ namespace kv::wire {
 
 class CallDeadline {
  public:
-  /// The waits of a call.
-  enum class Wait { kConnect, kSend, kReply };
+  /// The waits of a call: kSession is its wait for its turn at the
+  /// session, before it connects.
+  enum class Wait { kConnect, kSend, kReply, kSession };
 
   /// Starts a call: a deadline of `transferTimeout` (a time-out value of
   /// the runtime; 0: none) from `start`.

@@ -333,13 +333,12 @@ SOAP_SOCKET KvProxyBase::ConnectPlain(const char *host, int port, int connectTim
   }
   // As the runtime does, an address that fails gives way to the next; the
   // last one's failure is reported. Each waits its connect time-out, and
-  // none past the call's deadline: once it passed, no address is tried.
+  // none past the call's deadline, counted after the resolution (which may
+  // have taken long): once it passed, no address is tried.
   for (const addrinfo *at = found;; at = at->ai_next) {
-    if (at != found) {
-      bool passed = false;
-      engine->connect_timeout = frame_.Deadline().Bound(connectTimeout, passed);
-      if (passed) return ConnectFailed(engine, 0, true, "connect failed in tcp_connect()");
-    }
+    bool passed = false;
+    engine->connect_timeout = frame_.Deadline().Bound(connectTimeout, passed);
+    if (passed) return ConnectFailed(engine, 0, true, "connect failed in tcp_connect()");
     const int sk = ::socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
     engine->errmode = 0;
     if (sk < 0) {
@@ -500,8 +499,9 @@ char *KvProxyBase::soap_sprint_fault(char *buf, size_t len) {
   return ::soap_sprint_fault(this, buf, len);
 }
 
-int KvProxyBase::FailPastDeadline() {
+int KvProxyBase::FailPastDeadline(CallDeadline::Wait wait) {
   frame_.Deadline().Start(transfer_timeout, callStart_);
+  frame_.Deadline().Ended(wait);
   return frame_.ReportDeadline(this);
 }
 

@@ -95,9 +95,9 @@ class KvProxyBase : public soap {
   /// `start`; an unset one counts from each call's own start.
   void CountDeadlineFrom(std::chrono::steady_clock::time_point start) { callStart_ = start; }
   /// Fails the next call without sending it, as one whose deadline passed
-  /// before it started (while it waited for the session); returns the
-  /// engine's error.
-  int FailPastDeadline();
+  /// before it started, in `wait` (its wait for the session, or the reply
+  /// when it is not known); returns the engine's error.
+  int FailPastDeadline(CallDeadline::Wait wait = CallDeadline::Wait::kReply);
 
  protected:
   KvProxyBase(soap_mode imode, soap_mode omode, const Namespace *table, const char *defaultEndpoint);

@@ -8,13 +8,18 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +33,7 @@
 #include "LoopbackServer.h"
 #include "QueryLog.h"
 #include "keel/web/AppWebServiceMgr.h"
+#include "keel/web/WebServ.h"
 #include "keel/web/WorkerPool.h"
 
 namespace kv::test {
@@ -502,6 +508,93 @@ TEST(HostRelease, CallsStartedOn8ThreadsDuringAReleaseAreToldOnce) {
       EXPECT_EQ(log.Calls().size(), handles.size());
     }
   }
+}
+
+// What a host destroyed by its web-error observer on the completion thread
+// left behind when the destruction returned (still in that call).
+struct LeftByHost {
+  int told = 0;          // requests whose web error was told by then
+  int requests = 0;      // of them, those not yet freed, the one being told among them
+  bool engine = false;   // the engine of the request being told
+};
+
+// Starts `calls` failing calls; the first web error releases and destroys
+// the host. Returns once that call has returned.
+LeftByHost DestroyHostInItsWebError(int calls, int workers) {
+  LoopbackServer server;
+  server.SetDefaultReply(FaultReply());
+  server.SetRecording(false);
+  std::unique_ptr<CAppWebServiceMgr> host = LoadHost(L"127.0.0.1:" + std::to_wstring(server.Port()), nullptr, workers);
+  if (!host) return {};
+  CClashRuleMgr rules;
+  ActingLog log;
+  std::mutex mutex;
+  std::vector<boost::weak_ptr<KEEL::WEB::CWebServ>> told;
+  std::atomic<bool> allStarted{false};
+  std::atomic<bool> destroyed{false};
+  LeftByHost left;
+  // Every failed call notes its request; the first destroys the host.
+  std::function<void()> first = [&] {
+    WaitFor([&] { return allStarted.load(); });
+    host->ReleaseObject();
+    Drop(host);
+    std::lock_guard<std::mutex> lock(mutex);
+    left.told = static_cast<int>(told.size());
+    for (const auto &serv : told) left.requests += serv.expired() ? 0 : 1;
+    left.engine = !told.empty() && told.front().lock() && told.front().lock()->GetOutput();
+  };
+  struct Noting : KEEL::WEB::IWebErrorObserver {
+    std::function<void(IWebServ *)> note;
+    void OnWebError(IWebServ *failed) override { note(failed); }
+  } noting;
+  noting.note = [&](IWebServ *failed) {
+    bool isFirst;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      isFirst = told.empty();
+      told.push_back(dynamic_cast<KEEL::WEB::CWebServ &>(*failed).shared_from_this());
+    }
+    if (isFirst) {
+      first();
+      destroyed = true;
+    }
+  };
+  host->SetWebErrorObserver(&noting);
+  for (int i = 0; i < calls; ++i) rules.ServiceListClashRules(&log);
+  allStarted = true;
+  WaitFor([&] { return destroyed.load(); });
+  return left;
+}
+
+// A host destroyed by its web-error observer on the completion thread runs
+// the completions still queued and frees every request's engine, the one
+// being told included, before its destruction returns: nothing of the host
+// is left to that thread once the call returns. A process that ends right
+// then (as a forked child, 20 times) ends cleanly.
+TEST(HostRelease, AHostDestroyedOnItsCompletionThreadLeavesNothingToIt) {
+  // A child is forked while this process runs no other thread (the thread
+  // sanitizer would refuse threads in the child otherwise).
+  const bool alone = WaitFor([] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                         std::filesystem::directory_iterator()) == 1;
+  }, std::chrono::seconds(10));
+  for (int round = 0; alone && round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      DestroyHostInItsWebError(16, 1 + round % 4);
+      std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  const LeftByHost left = DestroyHostInItsWebError(8, 2);
+  EXPECT_EQ(left.told, 8);
+  EXPECT_EQ(left.requests, 1);
+  EXPECT_FALSE(left.engine);
+  if (!alone) GTEST_SKIP() << "other threads ran: no child was forked";
 }
 
 }  // namespace

@@ -510,10 +510,11 @@ TEST(WebSession, OneStorePerAddressWithItsOwnValuesAndLock) {
 }
 
 // The first holder is alone; once a session cookie was taken, holders
-// share until the store is marked not valid; then the next one is alone,
-// and a holder alone that ends with the session cookie still in the store
-// (a redirect's next hop) lets them share again, unless it marked the
-// store not valid itself.
+// share until the store is marked not valid and stays so (a redirect that
+// set a new session cookie marks it valid again); then the next one is
+// alone, and a holder alone that ends with the session cookie still in the
+// store (a redirect's next hop) lets them share again, unless it marked
+// the store not valid itself.
 TEST(WebSession, FirstRunHoldsTheLockAloneThenRunsShareIt) {
   KEEL::WEB::CWebSession session;
   KEEL::WEB::IWebCookieStore *store = session.GetCookieStore(L"a:1");
@@ -543,6 +544,15 @@ TEST(WebSession, FirstRunHoldsTheLockAloneThenRunsShareIt) {
   store->SetValid(false);
   lock->Lock();
   EXPECT_FALSE(othersGetIn(50));
+  lock->Lock();
+  EXPECT_TRUE(othersGetIn(5000));
+  // A redirect that sets a new session cookie (marked not valid, then the
+  // new cookie written and marked valid) leaves the session made.
+  lock->Lock();
+  store->SetValid(false);
+  store->SetValue("VALUE", "s2");
+  store->SetValid(true);
+  lock->Unlock();
   lock->Lock();
   EXPECT_TRUE(othersGetIn(5000));
   // A holder alone whose own reply marks the store not valid (another

@@ -235,7 +235,7 @@ TEST_F(RunnerPeerTest, RotatingPairsAreNeverMixed) {
 }
 
 // A call waiting for the session's lock spends its own deadline: past it,
-// it fails as late and sends nothing.
+// it fails as late, names its wait for the session and sends nothing.
 TEST_F(RunnerPeerTest, TheWaitForTheSessionLockCountsInTheDeadline) {
   Canned("/RUVU/test/stall", 200, "", "stall");
   std::unique_ptr<KEEL::WEB::IWebRunner> stalled(rules.Clone());
@@ -247,7 +247,7 @@ TEST_F(RunnerPeerTest, TheWaitForTheSessionLockCountsInTheDeadline) {
   EXPECT_FALSE(rules.RunServ());
   first.join();
   EXPECT_EQ(ErrorOf(rules).code, SOAP_EOF);
-  EXPECT_EQ(ErrorOf(rules).faultMessage, L"The reply did not arrive within the call's deadline of 1 s");
+  EXPECT_EQ(ErrorOf(rules).faultMessage, L"The call's turn at the session did not come within the call's deadline of 1 s");
   EXPECT_EQ(peer.Get("/control/requests").size(), 1u);
 }
 

@@ -691,7 +691,8 @@ TEST_F(RunnerTest, RefusedConnection) {
 // One deadline bounds the whole run: a run connecting to a listener whose
 // backlog is full ends by its deadline, not by its connect time-out, and a
 // run waiting meanwhile for the session it holds alone ends by its own
-// deadline, while the first still holds the session.
+// deadline, while the first still holds the session, without a connection
+// and with a fault that names its wait for the session.
 TEST(RunnerDeadline, TheConnectAndTheWaitForTheSessionEndByTheDeadline) {
   const StalledListener listener = StalledListener::FullBacklog();
   KEEL::WEB::CWebSession session(WRENCH::UTF8ToUnicode(listener.Address()));
@@ -720,7 +721,7 @@ TEST(RunnerDeadline, TheConnectAndTheWaitForTheSessionEndByTheDeadline) {
   connecting.join();
   WebServError waited = ErrorOf(second);
   EXPECT_EQ(waited.code, SOAP_EOF);
-  EXPECT_EQ(waited.faultMessage, L"The reply did not arrive within the call's deadline of 1 s");
+  EXPECT_EQ(waited.faultMessage, L"The call's turn at the session did not come within the call's deadline of 1 s");
   WebServError connected = ErrorOf(first);
   EXPECT_EQ(connected.code, SOAP_EOF);
   EXPECT_EQ(connected.faultMessage, L"The connection was not made within the call's deadline of 3 s");

@@ -1,5 +1,6 @@
 // One deadline bounds the whole call: its connect (across every address of
-// a name), each wait to send and each wait for the reply. Against servers that stall at each of these
+// a name, counted after the name's resolution), each wait to send and each
+// wait for the reply. Against servers that stall at each of these
 // steps, a call with a deadline of 1 s and time-outs of 20 s ends by its
 // deadline, with the deadline's code and a fault that names the step; a
 // send time-out without a deadline is named as such.
@@ -92,6 +93,7 @@ TEST(CallDeadline, EveryWaitEndsByTheDeadlineAndSaysWhichItWas) {
     int sendTimeout;
     size_t requestBytes;
     std::string text;
+    int attempts = -1;  // connection attempts the call makes; -1: not counted
   } cases[] = {
       {"a listener whose backlog is full", [] { return Hold(std::make_shared<StalledListener>(StalledListener::FullBacklog())); },
        1, kLong, 10, notConnected},
@@ -102,6 +104,13 @@ TEST(CallDeadline, EveryWaitEndsByTheDeadlineAndSaysWhichItWas) {
                                      std::to_string(listener->Port()) + "/"};
        },
        1, kLong, 10, notConnected},
+      {"a name resolved after the deadline (its address stalls)",
+       [] {
+         auto listener = std::make_shared<StalledListener>(StalledListener::FullBacklog());
+         return Server{listener, "http://" + std::string(netcalls::kSlowLoopbackName) + ":" +
+                                     std::to_string(listener->Port()) + "/"};
+       },
+       1, kLong, 10, notConnected, 0},
       {"a server that never reads the request", [] { return Hold(std::make_shared<StalledListener>(StalledListener::NeverReads())); },
        1, kLong, kLarge, notRead},
       {"a server that reads slowly", [] { return Hold(std::make_shared<SlowReader>(4096, milliseconds(20))); }, 1, kLong,
@@ -124,9 +133,11 @@ TEST(CallDeadline, EveryWaitEndsByTheDeadlineAndSaysWhichItWas) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const Server server = c.server();
+    const int attempts = netcalls::AllAttempts();
     const Outcome o = Call(server.url, c.transferTimeout, c.sendTimeout, c.requestBytes);
     EXPECT_EQ(o.code, SOAP_EOF);
     EXPECT_EQ(o.text, c.text);
+    if (c.attempts >= 0) EXPECT_EQ(netcalls::AllAttempts() - attempts, c.attempts);
     // Well before the time-outs of 20 s it would otherwise wait for.
     EXPECT_LT(o.seconds, kLong / 2.0);
   }

@@ -7,14 +7,17 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace kv::test::netcalls {
 
 const char kLoopbackName[] = "loopback.kv-test";
 const char kManyLoopbackName[] = "many.loopback.kv-test";
+const char kSlowLoopbackName[] = "slow.loopback.kv-test";
 const char kUnresolvable[] = "unresolvable.kv-test";
 
 namespace {
@@ -102,6 +105,12 @@ extern "C" int getaddrinfo(const char *node, const char *service, const addrinfo
   const size_t loopback = sizeof kLoopbackName - 1;
   if (node && std::strncmp(node, kLoopbackName, loopback) == 0 &&
       (node[loopback] == '\0' || std::strcmp(node + loopback, ".") == 0)) {
+    addrinfo v4 = hints ? *hints : addrinfo{};
+    v4.ai_family = AF_INET;
+    return real("127.0.0.1", service, &v4, res);
+  }
+  if (node && std::strcmp(node, kSlowLoopbackName) == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSlowResolutionMs));
     addrinfo v4 = hints ? *hints : addrinfo{};
     v4.ai_family = AF_INET;
     return real("127.0.0.1", service, &v4, res);

@@ -14,6 +14,9 @@ extern const char kLoopbackName[];
 /// A name that resolves to kManyAddresses addresses, each 127.0.0.1.
 extern const char kManyLoopbackName[];
 inline constexpr int kManyAddresses = 12;
+/// A name that resolves to 127.0.0.1 alone after kSlowResolutionMs.
+extern const char kSlowLoopbackName[];
+inline constexpr int kSlowResolutionMs = 1500;
 /// A name whose resolution fails at once with EAI_NONAME, without a
 /// resolver being asked.
 extern const char kUnresolvable[];

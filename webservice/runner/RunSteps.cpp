@@ -326,7 +326,8 @@ bool RunSteps(RunState state, RunCall &call) {
   const Clock::time_point deadline = start + std::chrono::microseconds(transferUs);
   ServLockGuard guard(lock, transferUs != 0 ? &deadline : nullptr);
   if (!guard.Held()) {
-    RecordResult(state, call, endpoint, state.proxy.FailPastDeadline(), store);
+    RecordResult(state, call, endpoint, state.proxy.FailPastDeadline(kv::wire::CallDeadline::Wait::kSession),
+                 store);
     return false;
   }
 

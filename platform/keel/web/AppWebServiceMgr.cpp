@@ -18,6 +18,21 @@ namespace {
 
 using GetWebServicesFn = void (*)(std::list<IWebRunner *> &);
 
+// The request whose completion runs on this thread, if any.
+thread_local CWebServ *t_completing = nullptr;
+
+// Marks the request whose completion runs, for the length of the task.
+class Completing {
+ public:
+  explicit Completing(CWebServ *serv) : outer_(t_completing) { t_completing = serv; }
+  ~Completing() { t_completing = outer_; }
+  Completing(const Completing &) = delete;
+  Completing &operator=(const Completing &) = delete;
+
+ private:
+  CWebServ *outer_;
+};
+
 std::wstring ServiceOf(const std::wstring &servName) { return servName.substr(0, servName.find(L'_')); }
 
 // dlopen reads "$ORIGIN", "$LIB" and "$PLATFORM" in a path as its own
@@ -51,10 +66,15 @@ CAppWebServiceMgr::CAppWebServiceMgr()
     : CMgrObject(L"AppWebServiceMgr"), servicePaths_(DefaultServicePaths()), errors_(std::make_shared<ErrorReport>()) {}
 
 CAppWebServiceMgr::~CAppWebServiceMgr() {
-  // Runs and notifications still queued finish first.
+  // Runs and notifications still queued finish first: on the completion
+  // thread they run here, before the destructor returns.
   ReleaseObject();
   workers_.reset();
   completions_.reset();
+  // Destroyed in a request's callback: its engine goes now, so that no
+  // code of the host's runs on that thread once the callback has returned
+  // (the process may be ending by then).
+  if (t_completing && t_completing->RanBy(*this)) t_completing->ReleaseRunner();
   SetWebErrorObserver(nullptr);
 }
 
@@ -278,6 +298,7 @@ void CAppWebServiceMgr::SetWebErrorObserver(IWebErrorObserver *observer) { error
 std::function<void()> CAppWebServiceMgr::MakeCompletion(const boost::shared_ptr<CWebServ> &serv) {
   std::shared_ptr<ErrorReport> errors = errors_;
   return [serv, errors] {
+    Completing completing(serv.get());
     serv->Notify();
     if (serv->Failed()) errors->Report(serv.get());
   };
@@ -295,7 +316,9 @@ bool CAppWebServiceMgr::Complete(std::function<void()> completion, bool counted)
   } count{counted ? this : nullptr};
   if (!completion) return true;
   // Ended once it is queued: the completion thread stops only after that.
-  if (!dispatcher_) return completions_->Post(std::move(completion));
+  // No completion thread once the destructor has begun to run the last
+  // completions on it.
+  if (!dispatcher_) return completions_ && completions_->Post(std::move(completion));
   // Ended before: a dispatcher that runs the task at once may release the
   // host in it. The dispatcher is held for the call, as the host may go
   // once the count has ended.

@@ -30,7 +30,10 @@
 // that runs tasks at once) it waits for nothing: the workers run the
 // requests already queued, hand their completions to the dispatcher and
 // end. Released on the completion thread, the host may then be destroyed
-// on any thread, that one too; released on a worker, destroy it on
+// on any thread, that one too: there, the destructor runs the completions
+// still queued and frees the engine of the request being told before it
+// returns, so that nothing of the host runs on that thread once the task
+// has returned (the process may end then). Released on a worker, destroy it on
 // another thread (the destructor joins the threads the release left). A
 // request started after the release began fails at once without a run,
 // synchronous ones (Wait, RunHere) too: code -1, "Web-service request not
@@ -39,8 +42,8 @@
 // otherwise nobody is told of it, and StartTold returns false (a manager's
 // asynchronous call then returns no handle).
 // Destroy the host after every manager and request that uses it (its
-// destructor releases it first); tasks still queued in a dispatcher or on
-// the completion thread may run after that and then tell no web error. The
+// destructor releases it first); tasks still queued in a dispatcher may
+// run after that and then tell no web error. The
 // library stays loaded until the process ends.
 #pragma once
 

@@ -28,6 +28,8 @@ class IWebServ {
   virtual WebServError &GetServError(WebServError &out) = 0;
   virtual bool IsFinished() = 0;
   virtual std::wstring GetServName() = 0;
+  /// Null, as the output, once the host was destroyed in the request's
+  /// own callback (its engine is freed then).
   virtual IInput *GetInput() = 0;
   /// Read it only after completion, and once.
   virtual IOutput *GetOutput() = 0;

@@ -43,9 +43,24 @@ bool CWebServ::Failed() {
 
 std::wstring CWebServ::GetServName() { return name_; }
 
-IInput *CWebServ::GetInput() { return runner_->GetInput(); }
+IInput *CWebServ::GetInput() {
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  return runner_ ? runner_->GetInput() : nullptr;
+}
 
-IOutput *CWebServ::GetOutput() { return runner_->GetOutput(); }
+IOutput *CWebServ::GetOutput() {
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  return runner_ ? runner_->GetOutput() : nullptr;
+}
+
+void CWebServ::ReleaseRunner() {
+  std::unique_ptr<IWebRunner> runner;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    if (!finished_) return;
+    runner = std::move(runner_);
+  }
+}
 
 void CWebServ::Start() { StartTold(); }
 

@@ -77,6 +77,12 @@ class CWebServ : public IWebServ,
   void Notify();
   /// Whether the request has ended and failed; needs no memory.
   bool Failed();
+  /// Whether `host` runs this request.
+  bool RanBy(const IWebServHost &host) const { return &host_ == &host; }
+  /// Frees the runner (its engine) of a request that has ended; its input
+  /// and output are null from then on. For a host destroyed in the
+  /// request's own callback.
+  void ReleaseRunner();
 
  private:
   /// Makes what a run needs to end without memory: its completion and

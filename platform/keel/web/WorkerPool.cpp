@@ -42,8 +42,9 @@ CWorkerPool::~CWorkerPool() {
     Stop();
     return;
   }
-  // Destroyed by a task of its own: the others are joined, this thread
-  // runs on without the pool once the task has returned.
+  // Destroyed by a task of its own: the others are joined and the tasks
+  // still queued run here, so that nothing of the pool's work is left to
+  // this thread once the task has returned (the process may end then).
   BeginStop();
   std::lock_guard<std::mutex> joining(joinMutex_);
   const std::thread::id self = std::this_thread::get_id();
@@ -53,6 +54,8 @@ CWorkerPool::~CWorkerPool() {
       threads_[i].detach();
     else
       threads_[i].join();
+  }
+  while (RunNext(*shared_)) {
   }
 }
 
@@ -108,25 +111,29 @@ bool CWorkerPool::Post(std::function<void()> task) {
 }
 
 void CWorkerPool::Work(Shared &shared) {
-  for (;;) {
-    std::function<void()> task;
-    bool wake = false;
-    {
-      std::unique_lock<std::mutex> lock(shared.mutex);
-      shared.ready.wait(lock, [&] { return shared.stopping || !shared.tasks.Empty(); });
-      if (shared.tasks.Empty()) return;
-      task = shared.tasks.Pop();
-      // Waiting posters are woken once the queue is down to half, not at
-      // every task taken, so that each wakes to post many.
-      wake = shared.maxQueued && shared.tasks.Size() == shared.maxQueued / 2;
-    }
-    if (wake) shared.room.notify_all();
-    try {
-      task();
-    } catch (const std::bad_alloc &) {
-      // No memory for the task: it ends, the others run.
-    }
+  while (RunNext(shared)) {
   }
+}
+
+bool CWorkerPool::RunNext(Shared &shared) {
+  std::function<void()> task;
+  bool wake = false;
+  {
+    std::unique_lock<std::mutex> lock(shared.mutex);
+    shared.ready.wait(lock, [&] { return shared.stopping || !shared.tasks.Empty(); });
+    if (shared.tasks.Empty()) return false;
+    task = shared.tasks.Pop();
+    // Waiting posters are woken once the queue is down to half, not at
+    // every task taken, so that each wakes to post many.
+    wake = shared.maxQueued && shared.tasks.Size() == shared.maxQueued / 2;
+  }
+  if (wake) shared.room.notify_all();
+  try {
+    task();
+  } catch (const std::bad_alloc &) {
+    // No memory for the task: it ends, the others run.
+  }
+  return true;
 }
 
 }  // namespace KEEL::WEB

@@ -5,9 +5,10 @@
 // of the pool's own included: then Stop joins nothing and returns at once
 // (the pool's threads, the calling one once its task has returned, run what
 // is queued and end; a later Stop or the destructor on another thread joins
-// them). The destructor on one of the pool's threads joins the others and
-// leaves its own thread to end by itself: the threads hold what they share
-// with the pool, so that one may outlive it. A pool whose threads could not
+// them). The destructor on one of the pool's threads joins the others,
+// runs the tasks still queued itself and leaves its own thread to end by
+// itself once its task has returned: the threads hold what they share with
+// the pool, so that one may outlive it. A pool whose threads could not
 // all be started (no thread or no memory for one) joins those it started
 // and refuses every post; Failure says why. A task that runs out of memory
 // (std::bad_alloc) ends there; the others run.
@@ -61,6 +62,9 @@ class CWorkerPool {
     bool stopping = false;
   };
   static void Work(Shared &shared);
+  // Runs the next task, waiting for one while the pool is not stopping;
+  // false when there is none left to run.
+  static bool RunNext(Shared &shared);
   // Sets `stopping` and wakes every waiter.
   void BeginStop();
   // Whether the calling thread is one of the pool's (not yet joined).
