@@ -57,6 +57,7 @@ std::vector<std::pair<std::string, std::string>> Documents() {
       {"NUL reference", doc("<r>a&#0;b</r>")},
       {"raw control byte", doc("<r>a\x01" "b</r>")},
       {"U+FFFF", doc("<r>a\xEF\xBF\xBF" "b</r>")},
+      {"'/' before a ']' in text and in a value, then '>'", doc("<r><t>a/]b>c</t><s v=\"/]\">>d</s></r>")},
       {"undeclared entity", doc("<r>&e;</r>")},
       {"malformed reference", doc("<r>&#xZ;</r>")},
       {"DOCTYPE", head + "<!DOCTYPE x [<!ENTITY e \"v\">]>" + envelope + end},

@@ -246,6 +246,7 @@ __attribute__((always_inline)) inline bool ReplyTextFilter::BeginElement(const c
 // The end of a start tag, whose last byte is at `last`.
 __attribute__((always_inline)) inline void ReplyTextFilter::Open(bool empty, const char *last) {
   if (firstChild_) firstChildren_.Add(out_.PositionOf(last));
+  slash_ = false;  // a '/' in a value pairs with no '>' after the tag
   if (empty) {
     child_ = names_.Depth() != 0;
     if (!names_.Depth()) place_ = Place::kEpilog;  // the runtime reads on after an empty root
@@ -413,6 +414,9 @@ content:
         if (!Words(p)) return nullptr;
         if (end - p < 2 || (p[1] == ']' && end - p < 3)) return Wait(p, State::kText);
         if (p[1] == ']' && p[2] == '>') return Refuse(p, kCdataEnd);
+        // A ']' in text is no section's end: a '/' before it pairs with
+        // no later '>'.
+        slash_ = false;
         ++p;
         continue;
       default:
