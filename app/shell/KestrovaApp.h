@@ -37,7 +37,9 @@ class CKestrovaApp : public CBCGPWinApp {
   void LoadPinImages();
   /// Whether the start-up tip is to be shown ("/KvConfig/OpenTip" not 0).
   bool GetOpenTipConfig();
-  /// Stores whether the tip is to be shown; false when nothing was stored.
+  /// Stores whether the tip is to be shown; false when the save failed (the
+  /// file may hold the new value all the same when only its directory
+  /// could not be flushed).
   bool WriteOpenTipConfig(bool show);
   /// Sets the tip command's show flag; false when the command is missing.
   bool SetOpenTipCmd(bool show);

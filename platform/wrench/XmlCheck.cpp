@@ -119,6 +119,9 @@ struct Check {
 Check &Of(void *data) { return *static_cast<Check *>(data); }
 
 void OnError(void *data, xmlErrorPtr error) {
+  // The parser reads on after the first problem: each later one is dropped
+  // before its message is made.
+  if (!Of(data).problem.empty()) return;
   // Errors of the namespaces' rules leave the document well-formed; an
   // entity no declaration read is not.
   if (error->level != XML_ERR_FATAL && error->code != XML_WAR_UNDECLARED_ENTITY) return;

@@ -111,11 +111,12 @@ class HttpFrame {
   /// Sets the engine's error to SOAP_ZLIB_ERROR with a fault saying which.
   int ReportCompression(struct soap *engine);
   /// A gzip body cut where two members meet ended inside its compressed
-  /// data, as one cut inside a member: its frame ended short there, or the
-  /// close ended it there and `result` is that the input ended before the
-  /// message was whole (SOAP_EOF).
+  /// data, as one cut inside a member, when its frame ended short there.
+  /// Ended there by the close, its compressed data is whole: what it holds
+  /// is named by the reading (`result` is kept for the callers' one call).
   void SeeCutBetweenMembers(int result) {
-    if (endedAtMember_ && (short_ || (kind_ == Kind::kUntilClose && result == SOAP_EOF))) endWhileInflating_ = true;
+    (void)result;
+    if (endedAtMember_ && short_) endWhileInflating_ = true;
   }
   /// The call's deadline, which the connect and the sends heed too.
   CallDeadline &Deadline() { return deadline_; }

@@ -706,9 +706,38 @@ char **ReadLiteral(struct soap *engine, const char *tag, char **text) {
 // inside it refuses the reply. Another element than an Include stays
 // peeked; the runtime would skip it, and anything after an Include, as
 // part of the data: a start tag there refuses the reply too.
+namespace {
+
+constexpr char kXopNamespace[] = "http://www.w3.org/2004/08/xop/include";
+
+// Whether the element the engine peeked is one the runtime would take for
+// an XOP Include (its local name) without being one (its namespace): the
+// runtime matches the local name alone where the prefix is not in its
+// table.
+bool IncludeOfAnotherNamespace(struct soap *engine) {
+  const char *tag = engine->tag;
+  const char *colon = std::strchr(tag, ':');
+  if (std::strcmp(colon ? colon + 1 : tag, "Include") != 0) return false;
+  const struct soap_nlist *bound = soap_lookup_ns(engine, tag, colon ? static_cast<size_t>(colon - tag) : 0);
+  if (!bound) return true;
+  const char *uri = bound->index >= 0 && engine->local_namespaces ? engine->local_namespaces[bound->index].ns : bound->ns;
+  return !uri || std::strcmp(uri, kXopNamespace) != 0;
+}
+
+}  // namespace
+
 int ForwardXop(struct soap *engine, unsigned char **data, int *size, char **id, char **type, char **options) {
   ReplyTextFilter *check = KvProxyBase::CheckOf(engine);
   if (!check) return soap_xop_forward(engine, data, size, id, type, options);
+  // Only an Include of its own namespace stands for the data.
+  if (!check->ValuesStopped()) {
+    const int peeked = soap_peek_element(engine);
+    if (engine->error == SOAP_EOM) check->StopValues();
+    if (peeked == SOAP_OK && !check->ValuesStopped() && IncludeOfAnotherNamespace(engine)) {
+      check->RefuseValue();
+      return engine->error = SOAP_SYNTAX_ERROR;
+    }
+  }
   const int result = soap_xop_forward(engine, data, size, id, type, options);
   if (engine->error == SOAP_EOM) check->StopValues();
   if (result != SOAP_OK || check->ValuesStopped()) return result;

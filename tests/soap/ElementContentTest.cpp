@@ -120,6 +120,14 @@ TEST(ElementContent, AValueOfEverySimpleTypeThatHoldsAnElementIsRefused) {
        "<picFile><xop:Include href=\"cid:a\"><b>x</b></xop:Include></picFile>", "<b>"},
       {"base64 data whose XOP Include an element precedes", kMtomDevices,
        "<picFile><b/><xop:Include href=\"cid:a\"/></picFile>", "<b/>"},
+      // The runtime matches an Include's local name alone.
+      {"an Include of another namespace", kMtomDevices,
+       "<picFile><y:Include xmlns:y=\"urn:other\" href=\"cid:a\"/></picFile>",
+       "<y:Include xmlns:y=\"urn:other\" href=\"cid:a\"/>"},
+      {"an Include of no namespace", kMtomDevices, "<picFile><Include href=\"cid:a\"/></picFile>",
+       "<Include href=\"cid:a\"/>"},
+      {"an Include of an undeclared prefix", kMtomDevices, "<picFile><q:Include href=\"cid:a\"/></picFile>",
+       "<q:Include href=\"cid:a\"/>"},
   };
   for (const auto &c : kCases) {
     const std::string reply = HttpReply(c.operation, c.value);

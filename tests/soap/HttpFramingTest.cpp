@@ -299,7 +299,8 @@ TEST(HttpFraming, GzipMembersReadAsOneWhereverTheyMeet) {
 // chunks or at the close, whole or a byte at a time.
 TEST(HttpFraming, AGzipBodyCutAnywhereEndsAlike) {
   const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip\r\n";
-  const std::string body = LoopbackServer::Gzip(kEnvelope.substr(0, 100)) + LoopbackServer::Gzip(kEnvelope.substr(100));
+  const std::string first = LoopbackServer::Gzip(kEnvelope.substr(0, 100));
+  const std::string body = first + LoopbackServer::Gzip(kEnvelope.substr(100));
   for (size_t cut = 1; cut < body.size(); ++cut) {
     const std::string part = body.substr(0, cut);
     char size[16];
@@ -317,6 +318,14 @@ TEST(HttpFraming, AGzipBodyCutAnywhereEndsAlike) {
                                        [&](VXClashRuleWebServiceSoapBindingProxy &proxy, auto &, int) {
                                          if (const char *text = proxy.soap_fault_string()) fault = text;
                                        });
+        // Ended by the close where a member ends, the compressed data is
+        // whole: the message inside it is what was cut.
+        const bool byClose = reply.find("Content-Length") == std::string::npos && reply.find("chunked") == std::string::npos;
+        if (cut == first.size() && byClose) {
+          EXPECT_EQ(result, SOAP_EOF);
+          EXPECT_EQ(fault, "The reply ended before its message was whole");
+          continue;
+        }
         EXPECT_EQ(result, SOAP_ZLIB_ERROR);
         EXPECT_EQ(fault, "The reply ended inside its compressed data");
       }

@@ -19,18 +19,18 @@ namespace {
 using GetWebServicesFn = void (*)(std::list<IWebRunner *> &);
 
 // The request whose completion runs on this thread, if any.
-thread_local CWebServ *t_completing = nullptr;
+thread_local const boost::shared_ptr<CWebServ> *t_completing = nullptr;
 
 // Marks the request whose completion runs, for the length of the task.
 class Completing {
  public:
-  explicit Completing(CWebServ *serv) : outer_(t_completing) { t_completing = serv; }
+  explicit Completing(const boost::shared_ptr<CWebServ> &serv) : outer_(t_completing) { t_completing = &serv; }
   ~Completing() { t_completing = outer_; }
   Completing(const Completing &) = delete;
   Completing &operator=(const Completing &) = delete;
 
  private:
-  CWebServ *outer_;
+  const boost::shared_ptr<CWebServ> *outer_;
 };
 
 std::wstring ServiceOf(const std::wstring &servName) { return servName.substr(0, servName.find(L'_')); }
@@ -71,10 +71,12 @@ CAppWebServiceMgr::~CAppWebServiceMgr() {
   ReleaseObject();
   workers_.reset();
   completions_.reset();
-  // Destroyed in a request's callback: its engine goes now, so that no
-  // code of the host's runs on that thread once the callback has returned
-  // (the process may be ending by then).
-  if (t_completing && t_completing->RanBy(*this)) t_completing->ReleaseRunner();
+  // Destroyed in a request's callback that nobody else holds: its engine
+  // goes now, so that no code of the host's runs on that thread once the
+  // callback has returned (the process may be ending by then). A request
+  // that a caller still holds keeps its output for that caller.
+  if (t_completing && (*t_completing)->RanBy(*this) && t_completing->use_count() == 1)
+    (*t_completing)->ReleaseRunner();
   SetWebErrorObserver(nullptr);
 }
 
@@ -298,7 +300,7 @@ void CAppWebServiceMgr::SetWebErrorObserver(IWebErrorObserver *observer) { error
 std::function<void()> CAppWebServiceMgr::MakeCompletion(const boost::shared_ptr<CWebServ> &serv) {
   std::shared_ptr<ErrorReport> errors = errors_;
   return [serv, errors] {
-    Completing completing(serv.get());
+    Completing completing(serv);
     serv->Notify();
     if (serv->Failed()) errors->Report(serv.get());
   };

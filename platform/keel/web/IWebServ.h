@@ -29,7 +29,8 @@ class IWebServ {
   virtual bool IsFinished() = 0;
   virtual std::wstring GetServName() = 0;
   /// Null, as the output, once the host was destroyed in the request's
-  /// own callback (its engine is freed then).
+  /// own callback while no caller held the request (its engine is freed
+  /// then).
   virtual IInput *GetInput() = 0;
   /// Read it only after completion, and once.
   virtual IOutput *GetOutput() = 0;
