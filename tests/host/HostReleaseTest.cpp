@@ -27,6 +27,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "KvWebServiceManager.h"
@@ -595,6 +596,39 @@ TEST(HostRelease, AHostDestroyedOnItsCompletionThreadLeavesNothingToIt) {
   EXPECT_EQ(left.requests, 1);
   EXPECT_FALSE(left.engine);
   if (!alone) GTEST_SKIP() << "other threads ran: no child was forked";
+}
+
+// A caller that waited for its request and took its output keeps reading
+// it while the web-error observer releases and destroys the host on the
+// completion thread: the engine of a request a caller holds stays.
+TEST(HostRelease, ACallersOutputOutlivesAHostDestroyedInItsWebError) {
+  LoopbackServer server;
+  server.SetDefaultReply(FaultReply());
+  server.SetRecording(false);
+  std::unique_ptr<CAppWebServiceMgr> host = LoadHost(L"127.0.0.1:" + std::to_wstring(server.Port()), nullptr, 2);
+  ASSERT_TRUE(host);
+  std::atomic<bool> taken{false}, destroyed{false};
+  struct Destroying : KEEL::WEB::IWebErrorObserver {
+    std::function<void()> destroy;
+    void OnWebError(IWebServ *) override { destroy(); }
+  } destroying;
+  destroying.destroy = [&] {
+    WaitFor([&] { return taken.load(); });
+    host->ReleaseObject();
+    Drop(host);
+    destroyed = true;
+  };
+  host->SetWebErrorObserver(&destroying);
+  boost::shared_ptr<IWebServ> request = host->GetWebServ(L"ClashRule_listClashRules");
+  ASSERT_TRUE(request);
+  request->Start();
+  request->Wait();
+  KEEL::WEB::IOutput *out = request->GetOutput();
+  ASSERT_TRUE(out);
+  taken = true;
+  ASSERT_TRUE(WaitFor([&] { return destroyed.load(); }));
+  EXPECT_EQ(request->GetOutput(), out);
+  EXPECT_STRNE(typeid(*out).name(), "");  // under AddressSanitizer, a freed output is reported here
 }
 
 }  // namespace
