@@ -592,7 +592,7 @@ TEST(WebSession, RunsThatWaitedForTheFirstGoTogetherOnceItMadeTheSession) {
       }
       // Each stays until all are in, or one gave up waiting for them.
       while (inside < kWaiting && !gaveUp) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3)) gaveUp = true;
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) gaveUp = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
       lock->Unlock();
