@@ -359,6 +359,14 @@ bool Nil(const xmlNode *element) {
   return nil && (xmlStrEqual(nil.get(), BAD_CAST "true") || xmlStrEqual(nil.get(), BAD_CAST "1"));
 }
 
+// Whether `element` is an XOP Include: its local name and its namespace.
+// The runtime alone takes any Include for one; the proxy refuses the others
+// as an element inside the data.
+bool XopInclude(const xmlNode *element) {
+  return xmlStrEqual(element->name, BAD_CAST "Include") && element->ns &&
+         xmlStrEqual(element->ns->href, BAD_CAST "http://www.w3.org/2004/08/xop/include");
+}
+
 // Whether the pathdata element `data` names an attachment (href) or is nil.
 bool DataElsewhere(const xmlNode *data) {
   for (const xmlAttr *a = data->properties; a; a = a->next)
@@ -388,7 +396,7 @@ bool DataNotBase64(const XmlReading &xml) {
         if (!Base64(kv::fuzz::TextOf(data))) return true;
         continue;
       }
-      if (!xmlStrEqual(inside->name, BAD_CAST "Include") || inside->next) return true;
+      if (!XopInclude(inside) || inside->next) return true;
       for (const xmlNode *n = data->children; n; n = n->next)
         if (n != inside && (n->type != XML_TEXT_NODE ||
                             kv::fuzz::TextOf(n).find_first_not_of(" \t\r\n") != std::string::npos))
@@ -442,7 +450,7 @@ bool DataHoldsElement(const XmlReading &xml) {
     for (const xmlNode *data : kv::fuzz::ChildrenNamed(path, kData)) {
       const xmlNode *inside = kv::fuzz::FirstChildElement(data);
       if (!inside) continue;
-      if (DataElsewhere(data) || !xmlStrEqual(inside->name, BAD_CAST "Include") ||
+      if (DataElsewhere(data) || !XopInclude(inside) ||
           kv::fuzz::FirstChildElement(inside))
         return true;
       for (const xmlNode *n = inside->next; n; n = n->next)
