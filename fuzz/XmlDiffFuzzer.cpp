@@ -442,35 +442,43 @@ bool FaultValueHoldsElement(const xmlNode *fault) {
   return false;
 }
 
-// Whether a path's data holds an element other than one XOP Include, empty
-// and alone: the proxy refuses such a reply by name, where the runtime
-// alone reads one Include and skips the rest, or reads no data.
+// The first element named `name` under `parent`: the one the runtime reads
+// as the value; it skips the others as unknown elements.
+const xmlNode *FirstNamed(const xmlNode *parent, const char *name) {
+  const auto named = kv::fuzz::ChildrenNamed(parent, name);
+  return named.empty() ? nullptr : named.front();
+}
+
+// Whether a path's data (its first pathdata) holds an element other than
+// one XOP Include, empty and alone: the proxy refuses such a reply by name,
+// where the runtime alone reads one Include and skips the rest, or reads no
+// data.
 bool DataHoldsElement(const XmlReading &xml) {
-  for (const xmlNode *path : kv::fuzz::ChildrenNamed(BodyElement(xml), "return"))
-    for (const xmlNode *data : kv::fuzz::ChildrenNamed(path, kData)) {
-      const xmlNode *inside = kv::fuzz::FirstChildElement(data);
-      if (!inside) continue;
-      if (DataElsewhere(data) || !XopInclude(inside) ||
-          kv::fuzz::FirstChildElement(inside))
-        return true;
-      for (const xmlNode *n = inside->next; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE) return true;
-    }
+  for (const xmlNode *path : kv::fuzz::ChildrenNamed(BodyElement(xml), "return")) {
+    const xmlNode *data = FirstNamed(path, kData);
+    const xmlNode *inside = data ? kv::fuzz::FirstChildElement(data) : nullptr;
+    if (!inside) continue;
+    if (DataElsewhere(data) || !XopInclude(inside) || kv::fuzz::FirstChildElement(inside)) return true;
+    for (const xmlNode *n = inside->next; n; n = n->next)
+      if (n->type == XML_ELEMENT_NODE) return true;
+  }
   return false;
 }
 
 // Whether a value the proxy reads whose type is simple (a path's text or
-// number, a value of the fault, the message of a fault detail's Exception;
-// a path's data: DataHoldsElement) holds an element: the proxy refuses the
-// reply by name, where the runtime alone reads the element as part of the
-// value (a number as 0, a text as the element's markup).
+// number, each the first so named; a value of the fault, the message of a
+// fault detail's Exception; a path's data: DataHoldsElement) holds an
+// element: the proxy refuses the reply by name, where the runtime alone
+// reads the element as part of the value (a number as 0, a text as the
+// element's markup). Fault values count wherever they stand: for a fault
+// this only excuses a refusal.
 bool ElementInSimpleValue(const XmlReading &xml) {
   const xmlNode *first = BodyElement(xml);
   for (const xmlNode *path : kv::fuzz::ChildrenNamed(first, "return")) {
     for (const char *field : kFields)
-      if (AnyHoldsElement(kv::fuzz::ChildrenNamed(path, field))) return true;
+      if (const xmlNode *value = FirstNamed(path, field); value && kv::fuzz::FirstChildElement(value)) return true;
     for (const char *field : kNumbers)
-      if (AnyHoldsElement(kv::fuzz::ChildrenNamed(path, field))) return true;
+      if (const xmlNode *value = FirstNamed(path, field); value && kv::fuzz::FirstChildElement(value)) return true;
   }
   if (!first || std::strcmp(reinterpret_cast<const char *>(first->name), "Fault")) return false;
   if (FaultValueHoldsElement(first)) return true;
