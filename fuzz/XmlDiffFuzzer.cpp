@@ -96,6 +96,7 @@ bool Read(int result) {
 // mark's.
 bool RefusedByName(const Reading &proxy) {
   static const char *const kBounds[] = {"more than 64 attributes", "more than 256 different attribute names",
+                                        "a name of more than",
                                         "exceeds the limit of", "attachment parts",
                                         "an encoding other than UTF-8, US-ASCII or ISO-8859-1",
                                         "another encoding than its byte order mark"};

@@ -75,6 +75,12 @@ void ExpectEverywhere(const std::string &text, const char *refusal, size_t step 
   }
 }
 
+std::string Repeated(const std::string &text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
 TEST(ReplyBounds, EachBoundHoldsWhereverTheReplyIsCut) {
   std::string names;
   for (int i = 0; i < 256; ++i) names += "<e n" + std::to_string(i) + "=''/>";
@@ -88,6 +94,18 @@ TEST(ReplyBounds, EachBoundHoldsWhereverTheReplyIsCut) {
        "The reply holds an element with more than 64 attributes", 1},
       {"attribute names of one reply", "<r>" + names + "</r>", "<r>" + names + "<e x=''/></r>",
        "The reply holds more than 256 different attribute names", 7},
+      // A name's bytes; past the bound refused from the name alone, the
+      // rest of the tag owed.
+      {"an element's name", "<" + std::string(1023, 'n') + "/>", "<" + std::string(1024, 'n'),
+       "The reply holds a name of more than 1023 bytes", 1},
+      {"a prefixed element's name", "<p:" + std::string(1021, 'n') + " xmlns:p='u'/>",
+       "<p:" + std::string(1022, 'n'), "The reply holds a name of more than 1023 bytes", 1},
+      {"an attribute's name", "<r " + std::string(1023, 'a') + "=''/>", "<r " + std::string(1024, 'a'),
+       "The reply holds a name of more than 1023 bytes", 1},
+      {"a name past the bound before a byte XML forbids", "<" + std::string(1023, 'n') + "/>",
+       "<" + std::string(1100, 'n') + "\x01", "The reply holds a name of more than 1023 bytes", 1},
+      {"a name of two-byte characters", "<" + Repeated("\xC3\xA9", 511) + "n/>", "<" + Repeated("\xC3\xA9", 512),
+       "The reply holds a name of more than 1023 bytes", 1},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -107,6 +125,39 @@ TEST(ReplyBounds, TheRuntimeNeverSeesTheAttributesPastTheBound) {
   EXPECT_EQ(o.detail, "The reply holds an element with more than 64 attributes");
   EXPECT_GT(o.attributesSeen, 0);
   EXPECT_LE(o.attributesSeen, 64);
+}
+
+// The runtime keeps the first 1023 bytes of a name and reads them as the
+// whole name: an element whose name begins with an XOP Include's, or with
+// the response's, was read as that element.
+TEST(ReplyBounds, ANameTheRuntimeWouldCutIsRefused) {
+  const std::string prefix(1015, 'p');  // "<prefix>:Include" is 1023 bytes
+  const std::string xop = " xmlns:" + prefix + "=\"http://www.w3.org/2004/08/xop/include\"";
+  const std::string ns = std::string(kv::wire::kPathwalkAreaUri);
+  const auto devices = [&](const std::string &response, const std::string &picFile) {
+    return PackagedReply(Packaging::kMtom,
+                         "<" + response + " xmlns:" + response.substr(0, response.find(':')) + "=\"" + ns +
+                             "\"><return>" + picFile + "</return></" + response + ">",
+                         {{"a", "PIC"}});
+  };
+  const std::string include = "<picFile><" + prefix + ":Include" + xop + " href=\"cid:a\"/></picFile>";
+  const struct {
+    const char *name;
+    std::string reply;
+    int rc;
+  } kCases[] = {
+      {"an XOP Include of a name of 1023 bytes", devices("ns:listDeviceResponse", include), SOAP_OK},
+      {"an element whose name's first 1023 bytes an Include's are", devices("ns:listDeviceResponse",
+       "<picFile><" + prefix + ":IncludeXYZ" + xop + " href=\"cid:a\"/></picFile>"), SOAP_SYNTAX_ERROR},
+      {"a response whose name's first 1023 bytes the response's are",
+       devices(std::string(1004, 'q') + ":listDeviceResponseXYZ", include), SOAP_SYNTAX_ERROR},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = Call(c.reply, &VXBeingExtractedDeviceWebServiceSoapBindingProxy::listDevice);
+    EXPECT_EQ(o.rc, c.rc) << o.detail;
+    EXPECT_EQ(o.detail, c.rc == SOAP_OK ? "" : "The reply holds a name of more than 1023 bytes");
+  }
 }
 
 // `parts` parts besides the root, all of them after it or all before it.

@@ -35,6 +35,9 @@ static_assert(ReplyTextFilter::kMaxAttributes == 64 && ReplyTextFilter::kMaxAttr
               "the refusals below name the limits");
 const char kTooManyAttributes[] = "The reply holds an element with more than 64 attributes";
 const char kTooManyNames[] = "The reply holds more than 256 different attribute names";
+static_assert(ReplyTextFilter::kMaxName == SOAP_TAGLEN - 1 && ReplyTextFilter::kMaxName == 1023,
+              "the runtime's tag buffer; the refusal below names the limit");
+const char kLongName[] = "The reply holds a name of more than 1023 bytes";
 const char kDuplicateAttribute[] = "The reply holds an attribute twice in one element";
 const char kMismatchedEnd[] = "The reply holds an end tag that does not match its start tag";
 const char kMalformedReference[] = "The reply holds a malformed character or entity reference";
@@ -511,6 +514,7 @@ lt:
 start_name:
   switch (ReadName(p, end, true, [this](const char *bytes, size_t size, bool readable) {
     names_.Append(bytes, size, readable);
+    return names_.NameSize() <= kMaxName;
   })) {
     case NameStop::kRefused:
       return nullptr;
@@ -560,7 +564,10 @@ tag_space:
   }
 
 attribute_name:
-  switch (ReadName(p, end, true, [this](const char *bytes, size_t size, bool) { attribute_.append(bytes, size); })) {
+  switch (ReadName(p, end, true, [this](const char *bytes, size_t size, bool) {
+    attribute_.append(bytes, size);
+    return attribute_.size() <= kMaxName;
+  })) {
     case NameStop::kRefused:
       return nullptr;
     case NameStop::kRegionEnd:
@@ -737,6 +744,7 @@ target:
   switch (ReadName(p, end, false, [this](const char *bytes, size_t size, bool) {
     for (size_t i = 0; i < size; ++i, ++targetSize_)
       if (targetSize_ < sizeof target_) target_[targetSize_] = bytes[i];
+    return true;
   })) {
     case NameStop::kRefused:
       return nullptr;
@@ -875,12 +883,12 @@ ReplyTextFilter::NameStop ReplyTextFilter::ReadName(const char *&at, const char 
     if (first ? c == ByteClass::kNameStart : xml::IsNameByte(c)) {
       const char *run = p;
       p = xml::scan::NameEnd(p + 1, end);
-      sink(run, static_cast<size_t>(p - run), end - run >= 16);
+      if (!sink(run, static_cast<size_t>(p - run), end - run >= 16)) return LongName(at = p);
       if (first) namePart_ = namePart_ == NamePart::kFirst ? NamePart::kRest : NamePart::kLocal;
       continue;
     }
     if (c == ByteClass::kColon && qualified && namePart_ == NamePart::kRest) {
-      sink(p, 1, false);
+      if (!sink(p, 1, false)) return LongName(at = p);
       namePart_ = NamePart::kAfterColon;
       ++p;
       continue;
@@ -903,15 +911,17 @@ ReplyTextFilter::NameStop ReplyTextFilter::ReadName(const char *&at, const char 
     const NamePart next = namePart_ == NamePart::kFirst   ? NamePart::kRest
                           : namePart_ == NamePart::kAfterColon ? NamePart::kLocal
                                                                : namePart_;
-    if (d.kind == Decoded::Kind::kRepaired) {
-      out_.Replace(p, p + d.size, d.out, d.outSize);
-      sink(d.out, d.outSize, false);
-    } else {
-      sink(p, d.size, false);
-    }
+    if (d.kind == Decoded::Kind::kRepaired) out_.Replace(p, p + d.size, d.out, d.outSize);
+    const bool kept = d.kind == Decoded::Kind::kRepaired ? sink(d.out, d.outSize, false) : sink(p, d.size, false);
     p += d.size;
+    if (!kept) return LongName(at = p);
     namePart_ = next;
   }
+}
+
+ReplyTextFilter::NameStop ReplyTextFilter::LongName(const char *at) {
+  Refuse(at, kLongName);
+  return NameStop::kRefused;
 }
 
 bool ReplyTextFilter::AddAttribute(const std::string &name, const char *at) {

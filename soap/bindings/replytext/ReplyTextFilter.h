@@ -35,6 +35,8 @@
 // | part of the value, with success                     | tag as part of the value (ElementBegun)     | ThatHoldsAnElementIsRefused                 |
 // | looks each attribute name up in every name the      | refuses more than 64 attributes on one      | ReplyBounds.EachBoundHoldsWhereverThe-      |
 // | reply used so far                                   | element or 256 names in one reply           | ReplyIsCut                                  |
+// | keeps the first 1023 bytes of a name and reads it   | refuses a name of an element or attribute   | ReplyBounds.EachBoundHoldsWhereverThe-      |
+// | as if that were all (IncludeXYZ as Include)         | longer than that                            | ReplyIsCut                                  |
 // | finds no envelope in text before the root element   | stops checking; the proxy names the cause   | ReplyText.WhatIsNoEnvelopeGivesTheStatus    |
 // |                                                     | under a status of success                   |                                             |
 // | (any reply, in any pieces)                          | reads a text cut anywhere as the whole      | TextCheckSplits.*                           |
@@ -73,6 +75,9 @@ class ReplyTextFilter {
   static constexpr int kMaxAttributes = xml::AttributeSet::kMaxPerElement;
   /// Different attribute names in one reply.
   static constexpr size_t kMaxAttributeNames = xml::AttributeSet::kMaxNames;
+  /// Bytes of an element's or attribute's name, its prefix included: the
+  /// runtime keeps no more of a name (its tag buffer, less the NUL).
+  static constexpr size_t kMaxName = 1023;
 
   /// Starts a reply whose text is in `encoding` unless a byte order mark or
   /// the XML declaration says otherwise. The output is UTF-8 either way.
@@ -216,9 +221,12 @@ class ReplyTextFilter {
   const char *LineEnd(const char *p, const char *end, const char *as);
   // Name characters from `at` on (a qualified name: NCName, or two joined
   // by ':'; else an NCName), each handed to `sink` as it goes out; `at` is
-  // left where reading stopped.
+  // left where reading stopped. A sink that returns false (the name grew
+  // past kMaxName) refuses the name there.
   template <class Sink>
   NameStop ReadName(const char *&at, const char *end, bool qualified, Sink &&sink);
+  // Refuses a name too long at `at`.
+  NameStop LongName(const char *at);
   // The machine stands in `state` at p, where the region ends or a
   // construct begins that the region ends inside.
   // The offset in the input of `p`, in the region being read.
