@@ -35,8 +35,8 @@
 // | part of the value, with success                     | tag as part of the value (ElementBegun)     | ThatHoldsAnElementIsRefused                 |
 // | looks each attribute name up in every name the      | refuses more than 64 attributes on one      | ReplyBounds.EachBoundHoldsWhereverThe-      |
 // | reply used so far                                   | element or 256 names in one reply           | ReplyIsCut                                  |
-// | keeps the first 1023 bytes of a name and reads it   | refuses a name of an element or attribute   | ReplyBounds.EachBoundHoldsWhereverThe-      |
-// | as if that were all (IncludeXYZ as Include)         | longer than that                            | ReplyIsCut                                  |
+// | keeps the first 1023 bytes of an element's name and | refuses a name of an element or attribute   | ReplyBounds.EachBoundHoldsWhereverThe-      |
+// | reads it as if that were all (IncludeXYZ as Include)| longer than that                            | ReplyIsCut                                  |
 // | finds no envelope in text before the root element   | stops checking; the proxy names the cause   | ReplyText.WhatIsNoEnvelopeGivesTheStatus    |
 // |                                                     | under a status of success                   |                                             |
 // | (any reply, in any pieces)                          | reads a text cut anywhere as the whole      | TextCheckSplits.*                           |
@@ -76,7 +76,8 @@ class ReplyTextFilter {
   /// Different attribute names in one reply.
   static constexpr size_t kMaxAttributeNames = xml::AttributeSet::kMaxNames;
   /// Bytes of an element's or attribute's name, its prefix included: the
-  /// runtime keeps no more of a name (its tag buffer, less the NUL).
+  /// runtime keeps no more of an element's name (its tag buffer, less the
+  /// NUL); an attribute's is held to it so that no longer prefix is declared.
   static constexpr size_t kMaxName = 1023;
 
   /// Starts a reply whose text is in `encoding` unless a byte order mark or
